@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs whatever the build and the tests need and is missing on this Debian 12 machine:
+# the MinGW-w64 i686 cross toolchain, 32-bit Wine, Xvfb, CMake, GoogleTest, Benchmark, stb, clang.
+set -euo pipefail
+
+packages=(cmake g++ make g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
+  wine wine32:i386 xvfb xauth googletest libgtest-dev libbenchmark-dev libstb-dev icoutils
+  clang libclang-rt-14-dev)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
