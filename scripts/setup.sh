@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs whatever the build and the tests need and is missing on this Debian 12 machine:
-# the MinGW-w64 i686 cross toolchain, 32-bit Wine, Xvfb, CMake, GoogleTest, Benchmark, stb, clang.
+# the MinGW-w64 i686 cross toolchain, 32-bit Wine, Xvfb, CMake, GoogleTest, Benchmark, stb, CLI11, clang.
 set -euo pipefail
 
 packages=(cmake g++ make g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
-  wine wine32:i386 xvfb xauth googletest libgtest-dev libbenchmark-dev libstb-dev icoutils
+  wine wine32:i386 xvfb xauth googletest libgtest-dev libbenchmark-dev libstb-dev libcli11-dev icoutils
   clang libclang-rt-14-dev locales)
 
 missing=()
