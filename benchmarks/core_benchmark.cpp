@@ -8,6 +8,8 @@
 #include "core/shade_sample.h"
 #include "core/shader_parameters.h"
 
+namespace vael {
+
 namespace {
 
 void ConstantA(float, float, float, float* result) { *result = 0.5f; }
@@ -46,5 +48,7 @@ void FormatDefaultSet(benchmark::State& state) {
 BENCHMARK(FormatDefaultSet);
 
 }  // namespace
+
+}  // namespace vael
 
 BENCHMARK_MAIN();

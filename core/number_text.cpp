@@ -8,6 +8,8 @@
 #include <limits>
 #include <system_error>
 
+namespace vael {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -146,3 +148,5 @@ char* WriteExactFloat(char* first, float value) {
                        std::chars_format::scientific)
       .ptr;
 }
+
+}  // namespace vael

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace vael {
+
 // Room for any float written by WriteTwoDecimals or WriteExactFloat, with the terminator.
 inline constexpr std::size_t kNumberTextCapacity = 48;
 
@@ -21,3 +23,5 @@ char* WriteTwoDecimals(char* first, float value);
 
 // Writes the shortest exponent form that reads back as exactly the same float.
 char* WriteExactFloat(char* first, float value);
+
+}  // namespace vael

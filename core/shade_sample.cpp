@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vael {
+
 namespace {
 
 // With every scale at 1 the samplers see the point magnified five times.
@@ -99,3 +101,5 @@ int ShadeSample(const ShaderParameters& parameters, float x, float y, float z, f
   *destination = *source;
   return 1;
 }
+
+}  // namespace vael

@@ -5,15 +5,9 @@
 #include <cstdint>
 
 #include "core/shader_parameters.h"
+#include "sdk/host_tables.h"
 
-// The renderer's scalar fields. Each stores one float through its last argument.
-// Plain function pointers use the cdecl convention on 32-bit Windows, as the renderer does.
-using SampleFunction = void (*)(float x, float y, float z, float* result);
-
-struct HostSamplerFunctions {
-  SampleFunction sampleA;
-  SampleFunction sampleB;
-};
+namespace vael {
 
 // Shades colour (red, green, blue on the 0 to 255 scale) in place and copies *source to
 // *destination when it changes the colour. Never divides by zero, never hands a sampler a
@@ -22,3 +16,5 @@ struct HostSamplerFunctions {
 int ShadeSample(const ShaderParameters& parameters, float x, float y, float z, float colour[3],
                 const std::uint32_t* source, std::uint32_t* destination,
                 const HostSamplerFunctions& samplers);
+
+}  // namespace vael

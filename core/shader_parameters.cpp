@@ -7,6 +7,8 @@
 
 #include "core/number_text.h"
 
+namespace vael {
+
 namespace {
 
 // The lead character is skipped unseen, but never past the terminator.
@@ -82,3 +84,5 @@ std::size_t FormatParameters(const ShaderParameters& parameters, ParameterText t
   *out = '\0';
   return static_cast<std::size_t>(out - text.data());
 }
+
+}  // namespace vael

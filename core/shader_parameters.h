@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <span>
 
+namespace vael {
+
 struct ShaderParameters {
   float xScale = 1.0f;
   float yScale = 1.0f;
@@ -18,8 +20,10 @@ struct ShaderParameters {
 
 inline constexpr std::size_t kParameterCount = 8;
 
-// The order of the numbers in the parameter string.
-inline constexpr float ShaderParameters::*kParameterFields[kParameterCount] = {
+// The order of the numbers in the parameter string. A copy per unit rather than an inline
+// variable: MinGW's linker rejects one inline variable defined both with and without
+// link-time optimisation, as the tests' units and the core are.
+constexpr float ShaderParameters::*kParameterFields[kParameterCount] = {
     &ShaderParameters::xScale,    &ShaderParameters::yScale, &ShaderParameters::zScale,
     &ShaderParameters::threshold, &ShaderParameters::sharpness, &ShaderParameters::red,
     &ShaderParameters::green,     &ShaderParameters::blue};
@@ -40,3 +44,5 @@ void MorphParameters(ShaderParameters& parameters, const char* text, float t);
 
 // Writes "# " and the eight fields with two decimals, blank-separated, and returns the length.
 std::size_t FormatParameters(const ShaderParameters& parameters, ParameterText text);
+
+}  // namespace vael

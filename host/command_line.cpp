@@ -9,6 +9,8 @@
 
 #include "core/number_text.h"
 
+using namespace vael;
+
 int Report(int exitCode, std::string_view message) {
   std::cerr << "vael-host: " << message << '\n';
   return exitCode;

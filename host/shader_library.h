@@ -10,7 +10,10 @@
 
 #include "core/shade_sample.h"
 #include "core/shader_parameters.h"
-#include "plugin/host_services.h"
+#include "sdk/host_tables.h"
+
+// Until the stand-in renderer has its own parameter text, it borrows the core's.
+using namespace vael;
 
 using StartupFunction = int(__cdecl*)(std::int32_t, std::int32_t, const char* parameterText);
 using MorphFunction = int(__cdecl*)(const char* parameterText, float factor);

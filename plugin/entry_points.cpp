@@ -1,17 +1,23 @@
-// The exports through which the renderer drives the shader core. Each is a thin layer: the
-// core does the work, the boundary keeps the renderer's floating-point state as it was.
-#include <windows.h>
+// The six exports through which the renderer drives the plug-in, defined against their
+// declarations in the renderer interface. Each is a few lines over the shader core or the
+// settings editor; the renderer's floating-point state is held around code that is not quiet.
+#include "sdk/shader_exports.h"
 
-#include <cstdint>
-
-#include "core/float_environment.h"
 #include "core/shade_sample.h"
 #include "core/shader_parameters.h"
-#include "plugin/host_services.h"
-#include "plugin/plugin_state.h"
+#include "plugin/held_floating_point.h"
+#include "ui/parameter_editing.h"
 
-ShaderParameters shaderParameters;
+namespace {
+
+// One parameter set per process, shared by every material: the renderer loads a material's
+// string into it before shading that material.
+vael::ShaderParameters shaderParameters;
+
+// This library, where the dialog finds its template and picture.
 HINSTANCE moduleHandle = nullptr;
+
+}  // namespace
 
 extern "C" {
 
@@ -25,18 +31,18 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   return DllEntryPoint(module, reason, reserved);
 }
 
-int ExternalTextureStartup(std::int32_t, std::int32_t, const char* text) {
-  const HeldFloatingPoint held;
-  if (text == nullptr || text[0] != kParameterLead)
+int ExternalTextureStartup(std::int32_t, std::int32_t, const char* parameterText) {
+  const vael::HeldFloatingPoint held;
+  if (parameterText == nullptr || parameterText[0] != vael::kParameterLead)
     MessageBoxA(GetFocus(), "External texture: Startup", "Parameter list missing", MB_SYSTEMMODAL);
   else
-    LoadParameters(shaderParameters, text);
+    vael::LoadParameters(shaderParameters, parameterText);
   return 1;
 }
 
-int ExternalTextureMorph(const char* text, float t) {
-  const HeldFloatingPoint held;
-  MorphParameters(shaderParameters, text, t);
+int ExternalTextureMorph(const char* parameterText, float t) {
+  const vael::HeldFloatingPoint held;
+  vael::MorphParameters(shaderParameters, parameterText, t);
   return 1;
 }
 
@@ -44,9 +50,14 @@ int ExternalTextureProcedure(std::int32_t, std::int32_t, std::int32_t, float x, 
                              std::int32_t, std::int32_t, std::int32_t, const std::uint32_t* source,
                              std::int32_t, float* colour, std::int32_t, std::uint32_t* destination,
                              const HostSamplerFunctions* samplers) {
-  return ShadeSample(shaderParameters, x, y, z, colour, source, destination, *samplers);
+  return vael::ShadeSample(shaderParameters, x, y, z, colour, source, destination, *samplers);
 }
 
 void ExternalTextureClose() {}
+
+char* SetExternalParameters(char* parameterText, HWND parent, const HostMemoryFunctions* memory) {
+  const vael::HeldFloatingPoint held;
+  return vael::EditParameters(shaderParameters, moduleHandle, parameterText, parent, *memory);
+}
 
 }  // extern "C"

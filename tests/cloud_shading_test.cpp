@@ -13,6 +13,8 @@
 
 #include "core/shade_sample.h"
 
+namespace vael {
+
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -228,3 +230,5 @@ TEST_F(CloudShading, ColoursOutsideTheRangeArePassedBackAsTheyAre) {
 }
 
 }  // namespace
+
+}  // namespace vael

@@ -14,6 +14,8 @@
 
 #include "core/shade_sample.h"
 
+namespace vael {
+
 namespace {
 
 constexpr int kThreads = 8;
@@ -87,3 +89,5 @@ TEST(CloudShadingThreads, EightThreadsSharingOneSetGetTheSingleThreadedResults) 
 }
 
 }  // namespace
+
+}  // namespace vael

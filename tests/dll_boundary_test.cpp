@@ -13,6 +13,8 @@
 #include "tests/support/import_patch.h"
 #include "tests/support/vael_dll.h"
 
+namespace vael {
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -79,3 +81,5 @@ TEST(DllBoundary, TextureEntryPointsLeaveTheirArgumentsToTheCaller) {
 }
 
 }  // namespace
+
+}  // namespace vael

@@ -16,6 +16,8 @@
 #include "tests/support/import_patch.h"
 #include "tests/support/vael_dll.h"
 
+namespace vael {
+
 namespace {
 
 int boxes = 0;
@@ -144,3 +146,5 @@ TEST_F(MisbehavingRenderer, AMillionInterleavedCallsMatchTheCoreLibrary) {
 }
 
 }  // namespace
+
+}  // namespace vael

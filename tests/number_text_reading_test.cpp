@@ -12,6 +12,8 @@
 
 #include "core/number_text.h"
 
+namespace vael {
+
 namespace {
 
 struct ReadCase {
@@ -177,3 +179,5 @@ TEST(NumberText, IgnoresTheProcessLocale) {
 }
 
 }  // namespace
+
+}  // namespace vael

@@ -6,6 +6,8 @@
 
 #include "core/shader_parameters.h"
 
+namespace vael {
+
 namespace {
 
 std::array<float, kParameterCount> Fields(const ShaderParameters& parameters) {
@@ -73,3 +75,5 @@ TEST(ParameterMorph, NonFiniteValuesFollowIeeeRules) {
 }
 
 }  // namespace
+
+}  // namespace vael

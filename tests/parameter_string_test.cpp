@@ -11,6 +11,8 @@
 
 #include "core/shader_parameters.h"
 
+namespace vael {
+
 namespace {
 
 constexpr const char* kDefaultText = "# 1.00 1.00 1.00 0.20 0.80 120.00 128.00 128.00";
@@ -162,3 +164,5 @@ TEST(ParameterFormatting, LongestFixedTextThatFitsStaysInFixedForm) {
 }
 
 }  // namespace
+
+}  // namespace vael

@@ -12,6 +12,8 @@
 #include "tests/support/vael_dll.h"
 #include "tests/support/window_watcher.h"
 
+namespace vael {
+
 namespace {
 
 constexpr const char* kDefaultText = "# 1.00 1.00 1.00 0.20 0.80 120.00 128.00 128.00";
@@ -146,3 +148,5 @@ TEST_F(TextureEntryPoints, CloseChangesNothingAndShadingGoesOnWithTheLastSetting
 }
 
 }  // namespace
+
+}  // namespace vael

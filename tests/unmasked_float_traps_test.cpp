@@ -12,6 +12,8 @@
 #include "tests/support/vael_dll.h"
 #include "tests/support/window_watcher.h"
 
+namespace vael {
+
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -86,3 +88,5 @@ TEST_F(UnmaskedHost, StartupBoxAndCloseKeepTheControlState) {
 }
 
 }  // namespace
+
+}  // namespace vael

@@ -1,16 +1,13 @@
-// The editing entry point: the renderer hands in a material's parameter string, the user
-// edits it in the settings dialog, and a new string comes back in the renderer's memory.
-#include <windows.h>
+// Editing a material's settings: the renderer hands in its parameter string, the user edits it
+// in the settings dialog, and a new string comes back in the renderer's memory.
+#include "ui/parameter_editing.h"
 
 #include <array>
 #include <cstring>
 
-#include "core/float_environment.h"
-#include "core/shader_parameters.h"
-#include "plugin/host_services.h"
-#include "plugin/plugin_state.h"
-#include "resources/resource.h"
 #include "ui/settings_dialog.h"
+
+namespace vael {
 
 namespace {
 
@@ -19,17 +16,14 @@ bool Confirmed(INT_PTR dialogResult) { return dialogResult != 0 && dialogResult 
 
 }  // namespace
 
-extern "C" char* SetExternalParameters(char* text, HWND parent,
-                                       const HostMemoryFunctions* memory) {
-  const HeldFloatingPoint held;
-  LoadParameters(shaderParameters, text);
-  const INT_PTR result = DialogBoxParamA(moduleHandle, MAKEINTRESOURCEA(IDD_SETTINGS), parent,
-                                         SettingsDialogProc, 0);
-  if (!Confirmed(result)) return text;
+char* EditParameters(ShaderParameters& parameters, HINSTANCE module, char* text, HWND parent,
+                     const HostMemoryFunctions& memory) {
+  LoadParameters(parameters, text);
+  if (!Confirmed(RunSettingsDialog(parameters, module, parent))) return text;
 
   std::array<char, kParameterTextCapacity> written;
-  const std::size_t length = FormatParameters(shaderParameters, written);
-  void* block = memory->allocate(static_cast<std::uint32_t>(length + 1));
+  const std::size_t length = FormatParameters(parameters, written);
+  void* block = memory.allocate(static_cast<std::uint32_t>(length + 1));
   // The old string is released only once the new one exists, so a renderer out of
   // memory keeps the material's settings.
   if (block == nullptr) {
@@ -37,6 +31,8 @@ extern "C" char* SetExternalParameters(char* text, HWND parent,
     return text;
   }
   std::memcpy(block, written.data(), length + 1);
-  if (text != nullptr) memory->release(text);
+  if (text != nullptr) memory.release(text);
   return static_cast<char*>(block);
 }
+
+}  // namespace vael

@@ -1,5 +1,5 @@
-// The settings dialog's procedure, one small handler per message. It works on the
-// process-wide parameter set directly: nothing it stores is undone by Cancel.
+// The settings dialog's procedure, one small handler per message. It works on the parameter
+// set it was opened on directly: nothing it stores is undone by Cancel.
 #include "ui/settings_dialog.h"
 
 #include <commdlg.h>
@@ -7,11 +7,14 @@
 #include <cmath>
 
 #include "core/number_text.h"
-#include "core/shader_parameters.h"
-#include "plugin/plugin_state.h"
 #include "resources/resource.h"
 
+namespace vael {
+
 namespace {
+
+// The set that the open dialog edits; the dialog is modal, so there is one at a time.
+ShaderParameters* editedParameters = nullptr;
 
 struct NumberField {
   int id;
@@ -47,12 +50,12 @@ COLORREF ColourOf(float red, float green, float blue) {
 }
 
 COLORREF CloudColour() {
-  return ColourOf(shaderParameters.red, shaderParameters.green, shaderParameters.blue);
+  return ColourOf(editedParameters->red, editedParameters->green, editedParameters->blue);
 }
 
 void ShowField(HWND dialog, const NumberField& field) {
   char text[kNumberTextCapacity];
-  *WriteTwoDecimals(text, shaderParameters.*field.value) = '\0';
+  *WriteTwoDecimals(text, editedParameters->*field.value) = '\0';
   SendDlgItemMessageA(dialog, field.id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   SendDlgItemMessageA(dialog, field.id, EM_LIMITTEXT, kFieldTypingLimit, 0);
 }
@@ -64,7 +67,7 @@ bool StoreField(HWND dialog, const NumberField& field) {
   if (GetDlgItemTextA(dialog, field.id, text, kFieldReadCapacity) == 0) return false;
   double value = 0;
   ReadNumber(text, value);
-  shaderParameters.*field.value = static_cast<float>(value);
+  editedParameters->*field.value = static_cast<float>(value);
   return value != 0 && !std::isnan(value);
 }
 
@@ -89,7 +92,7 @@ BOOL OnCommand(HWND dialog, int id) {
       EndDialog(dialog, 0);
       return TRUE;
     case IDC_COLOR:
-      PickColor(shaderParameters.red, shaderParameters.green, shaderParameters.blue, dialog);
+      PickColor(editedParameters->red, editedParameters->green, editedParameters->blue, dialog);
       InvalidateRect(GetDlgItem(dialog, IDC_COLOR), nullptr, FALSE);
       return FALSE;
     default:
@@ -161,3 +164,10 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       return FALSE;
   }
 }
+
+INT_PTR RunSettingsDialog(ShaderParameters& parameters, HINSTANCE module, HWND parent) {
+  editedParameters = &parameters;
+  return DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_SETTINGS), parent, SettingsDialogProc, 0);
+}
+
+}  // namespace vael

@@ -11,6 +11,8 @@
 #include "core/shade_sample.h"
 #include "tests/fuzz/fuzz_input.h"
 
+namespace vael {
+
 namespace {
 
 constexpr std::uint32_t kExponentBits = 0x7F800000u;
@@ -143,3 +145,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(Shade(sample, true) == plain, "traps enabled change nothing");
   return 0;
 }
+
+}  // namespace vael

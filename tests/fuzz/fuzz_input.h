@@ -10,6 +10,8 @@
 
 #include "core/shader_parameters.h"
 
+namespace vael {
+
 // Aborting (rather than returning) keeps the failing input as a crash artifact.
 inline void Require(bool holds, const char* property) {
   if (holds) return;
@@ -47,3 +49,5 @@ inline ShaderParameters ParametersAt(const std::uint8_t* data, std::size_t size,
     parameters.*kParameterFields[i] = FloatAt(data, size, offset + 4 * i);
   return parameters;
 }
+
+}  // namespace vael

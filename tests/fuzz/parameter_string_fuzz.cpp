@@ -16,6 +16,8 @@
 #include "core/shader_parameters.h"
 #include "tests/fuzz/fuzz_input.h"
 
+namespace vael {
+
 namespace {
 
 using FieldTexts = std::array<std::string_view, kParameterCount>;
@@ -171,3 +173,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckRoundTrip(ParametersAt(data, size, 0));
   return 0;
 }
+
+}  // namespace vael

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_services.h"
+#include "sdk/host_tables.h"
 
 inline constexpr const char* kSettingsTitle = "Vael 0.2";
 inline constexpr const char* kDialogClass = "#32770";

@@ -108,10 +108,10 @@ Fingerprint DllFingerprint() {
   });
 }
 
-Fingerprint CoreFingerprint(const ShaderParameters& parameters) {
+Fingerprint CoreFingerprint(const vael::ShaderParameters& parameters) {
   return TakeFingerprint([&](float x, float y, float z, float* colour, const std::uint32_t* source,
                              std::uint32_t* destination) {
-    ShadeSample(parameters, x, y, z, colour, source, destination, kProbeSamplers);
+    vael::ShadeSample(parameters, x, y, z, colour, source, destination, kProbeSamplers);
   });
 }
 

@@ -28,7 +28,7 @@ void CallClose();
 // linked into the test itself.
 using Fingerprint = std::vector<std::uint32_t>;
 Fingerprint DllFingerprint();
-Fingerprint CoreFingerprint(const ShaderParameters& parameters);
+Fingerprint CoreFingerprint(const vael::ShaderParameters& parameters);
 
 // Loads text into the DLL's set (as _ExternalTextureStartup does) and checks the result.
 void LoadIntoDll(const char* text);
