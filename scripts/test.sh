@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
 # Runs every test: the core natively, under AddressSanitizer + UBSan and under ThreadSanitizer,
-# a short fuzzing run of the core, then the cross build (core, vael.dll, stand-in renderer)
-# under Wine on a private Xvfb display.
+# a short fuzzing run of the core, then the cross build (vael.dll, the stand-in renderer and
+# their tests) under Wine on a display of its own. Each step is one of CMake's workflow presets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-jobs=$(nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 for preset in native sanitize tsan; do
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  cmake --workflow --preset "$preset"
 done
 
 scripts/fuzz.sh 30
 
 echo "== win32 (under Wine)"
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs"
-scripts/wine-session.sh build/win32 ctest --preset win32 -j "$jobs"
+scripts/wine-session.sh cmake --workflow --preset win32
