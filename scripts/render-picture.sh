@@ -3,14 +3,9 @@
 # through the real DLL: white clouds on a sky-blue rounded cube, on a plain blue background.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$(nproc)" --target vael vael-host
 
 picture=resources/picture.bmp
-scripts/wine-session.sh build/win32 scripts/wine-run.sh build/win32/host/vael-host.exe preview \
-  --dll build/win32/plugin/vael.dll \
-  --params "# 1.00 1.00 1.00 0.20 0.80 255.00 255.00 255.00" \
+scripts/vael-host preview --params "# 1.00 1.00 1.00 0.20 0.80 255.00 255.00 255.00" \
   --size 160x120 --surface 135,206,235 --background 40,70,170 --out "$picture"
 
 # The resource states its image size (120 rows of 480 bytes); the image writer leaves it 0.
