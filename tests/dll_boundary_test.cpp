@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "sdk/shader_exports.h"
 #include "tests/support/cdecl_call.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/vael_dll.h"
@@ -39,11 +43,37 @@ TEST(DllBoundary, LoadsAsA32BitLibraryWithoutTimestamp) {
 TEST(DllBoundary, ExportsExactlyTheEntryPointNames) {
   std::vector<std::string> names = ExportedNames(VaelDll());
   std::sort(names.begin(), names.end());
-  const std::vector<std::string> expected = {"DllEntryPoint", "_ExternalTextureClose",
-                                             "_ExternalTextureMorph", "_ExternalTextureProcedure",
-                                             "_ExternalTextureStartup",
-                                             "_SetExternalParameters"};
-  EXPECT_EQ(names, expected);
+  const std::vector<std::string> declared(std::begin(kShaderExportNames),
+                                          std::end(kShaderExportNames));
+  EXPECT_EQ(names, declared);
+  EXPECT_TRUE(std::is_sorted(declared.begin(), declared.end()));
+}
+
+// The .def file maps each exported name to the symbol of its definition: a cdecl function's
+// symbol is its C name, a stdcall one's carries the size of its arguments.
+TEST(DllBoundary, DefinitionFileExportsEveryDeclaredNameFromItsDefinition) {
+  std::ifstream definitions(VAEL_DEF_PATH);
+  ASSERT_TRUE(definitions) << VAEL_DEF_PATH;
+  std::map<std::string, std::string> exported;
+  bool inExports = false;
+  for (std::string line; std::getline(definitions, line);) {
+    std::istringstream words(line);
+    std::string name, equals, symbol;
+    words >> name;
+    if (name == "EXPORTS") inExports = true;
+    if (!inExports || name == "EXPORTS" || name.empty()) continue;
+    ASSERT_TRUE(words >> equals >> symbol && equals == "=") << line;
+    exported[name] = symbol;
+  }
+  const std::map<std::string, std::string> expected = {
+      {kDllEntryPointName, "DllEntryPoint@12"},
+      {kExternalTextureStartupName, "ExternalTextureStartup"},
+      {kExternalTextureMorphName, "ExternalTextureMorph"},
+      {kExternalTextureProcedureName, "ExternalTextureProcedure"},
+      {kExternalTextureCloseName, "ExternalTextureClose"},
+      {kSetExternalParametersName, "SetExternalParameters"}};
+  EXPECT_EQ(exported, expected);
+  EXPECT_EQ(expected.size(), std::size(kShaderExportNames));
 }
 
 TEST(DllBoundary, ImportsOnlyWindowsSystemLibraries) {
@@ -57,7 +87,7 @@ TEST(DllBoundary, ImportsOnlyWindowsSystemLibraries) {
 }
 
 TEST(DllBoundary, DllEntryPointIsStdcallAndNeverFailsToLoad) {
-  const void* entry = VaelExport("DllEntryPoint");
+  const void* entry = VaelExport(kDllEntryPointName);
   ASSERT_NE(entry, nullptr);
   const std::uint32_t module = PointerSlot(VaelDll());
   // Thread attach and detach, a second process attach, and an attach without a module.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "sdk/shader_exports.h"
 #include "tests/support/cdecl_call.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/window_watcher.h"
@@ -78,9 +79,10 @@ void* PrivateVael::Patch(const char* dllName, const char* functionName, void* re
 
 char* PrivateVael::Edit(char* text, HostLedger& ledger,
                         const std::function<void(HWND dialog)>& script, HWND parent) {
-  const void* entry = reinterpret_cast<const void*>(GetProcAddress(module_, "_SetExternalParameters"));
+  const void* entry =
+      reinterpret_cast<const void*>(GetProcAddress(module_, kSetExternalParametersName));
   if (entry == nullptr) {
-    ADD_FAILURE() << "no _SetExternalParameters export";
+    ADD_FAILURE() << "no " << kSetExternalParametersName << " export";
     return nullptr;
   }
   std::atomic<bool> returned = false;
@@ -92,7 +94,7 @@ char* PrivateVael::Edit(char* text, HostLedger& ledger,
       entry, {PointerSlot(text), PointerSlot(parent), PointerSlot(ledger.functions())});
   returned = true;
   EXPECT_TRUE(watcher.Join());
-  EXPECT_EQ(result.stackMovedBy, 0) << "_SetExternalParameters is not cdecl";
+  EXPECT_EQ(result.stackMovedBy, 0) << kSetExternalParametersName << " is not cdecl";
   return reinterpret_cast<char*>(static_cast<std::uintptr_t>(result.eax));
 }
 

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "sdk/host_tables.h"
 
 inline constexpr const char* kSettingsTitle = "Vael 0.2";
 inline constexpr const char* kDialogClass = "#32770";
-inline constexpr int kNumberFieldIds[] = {101, 102, 103, 109, 121};
-inline constexpr int kSwatchId = 113;
+// In the order OK reads them.
+inline constexpr int kNumberFieldIds[] = {IDC_X_SCALE, IDC_Y_SCALE, IDC_Z_SCALE, IDC_THRESHOLD,
+                                          IDC_SHARPNESS};
 
 // The renderer's allocator: every call in order ("allocate 48", "release"), the sizes asked
 // for and the pointers given back; it owns the blocks, also those handed to the plug-in.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "sdk/shader_exports.h"
 #include "tests/support/cdecl_call.h"
 
 namespace {
@@ -76,14 +77,15 @@ const void* VaelExport(const char* name) {
 }
 
 std::uint32_t CallStartup(const char* text) {
-  return Checked(CallWithSlots(VaelExport("_ExternalTextureStartup"),
+  return Checked(CallWithSlots(VaelExport(kExternalTextureStartupName),
                                {kUnusedSlot, kUnusedSlot, PointerSlot(text)}),
-                 "_ExternalTextureStartup");
+                 kExternalTextureStartupName);
 }
 
 std::uint32_t CallMorph(const char* text, float t) {
-  return Checked(CallWithSlots(VaelExport("_ExternalTextureMorph"), {PointerSlot(text), FloatSlot(t)}),
-                 "_ExternalTextureMorph");
+  return Checked(
+      CallWithSlots(VaelExport(kExternalTextureMorphName), {PointerSlot(text), FloatSlot(t)}),
+      kExternalTextureMorphName);
 }
 
 std::uint32_t CallProcedure(float x, float y, float z, float colour[3], const std::uint32_t* source,
@@ -93,12 +95,12 @@ std::uint32_t CallProcedure(float x, float y, float z, float colour[3], const st
       FloatSlot(y),        FloatSlot(z), kUnusedSlot,        kUnusedSlot,
       kUnusedSlot,         PointerSlot(source), kUnusedSlot, PointerSlot(colour),
       kUnusedSlot,         PointerSlot(destination), PointerSlot(samplers)};
-  return Checked(CallWithSlots(VaelExport("_ExternalTextureProcedure"), slots),
-                 "_ExternalTextureProcedure");
+  return Checked(CallWithSlots(VaelExport(kExternalTextureProcedureName), slots),
+                 kExternalTextureProcedureName);
 }
 
 void CallClose() {
-  Checked(CallWithSlots(VaelExport("_ExternalTextureClose"), {}), "_ExternalTextureClose");
+  Checked(CallWithSlots(VaelExport(kExternalTextureCloseName), {}), kExternalTextureCloseName);
 }
 
 Fingerprint DllFingerprint() {
