@@ -8,16 +8,21 @@
 #include "plugin/held_floating_point.h"
 #include "ui/parameter_editing.h"
 
+namespace vael {
 namespace {
 
 // One parameter set per process, shared by every material: the renderer loads a material's
 // string into it before shading that material.
-vael::ShaderParameters shaderParameters;
+ShaderParameters shaderParameters;
 
 // This library, where the dialog finds its template and picture.
 HINSTANCE moduleHandle = nullptr;
 
 }  // namespace
+}  // namespace vael
+
+using vael::moduleHandle;
+using vael::shaderParameters;
 
 extern "C" {
 
