@@ -42,6 +42,11 @@ make_template() {
   WINEPREFIX="$prefix" wineboot -i >/dev/null 2>&1
   # Unmanaged windows: without a window manager Wine waits 2 s for every closed window.
   WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # Wine's own fonts (fonts-wine) in the prefix's Fonts folder, where its registry lists them:
+  # Debian's Wine looks for them in /usr/share/wine/../fonts, not in /usr/share/wine/fonts
+  # where the package puts them, and without them draws "MS Sans Serif" (the dialog's font)
+  # and "Tahoma" with DejaVu Sans, which is wider.
+  ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
   WINEPREFIX="$prefix" wineserver -w
 }
 (
