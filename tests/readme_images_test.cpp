@@ -1,6 +1,7 @@
-// The README's pictures of the stand-in renderer: each one is embedded, committed, and as
-// large as the README says next to it, so that a regenerated picture cannot drift from its
-// description unnoticed.
+// The README's pictures of the stand-in renderer and of the settings dialog: each one is
+// embedded, committed, and as large as the README says next to it, so that a regenerated
+// picture cannot drift from its description unnoticed (a dialog drawn in another font has
+// another size).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,5 +62,6 @@ TEST_P(ReadmePicture, IsEmbeddedCommittedAndAsLargeAsTheReadmeSays) {
 
 INSTANTIATE_TEST_SUITE_P(StandInRenderer, ReadmePicture,
                          testing::Values("preview", "sheet", "morph"));
+INSTANTIATE_TEST_SUITE_P(SettingsDialog, ReadmePicture, testing::Values("settings-dialog"));
 
 }  // namespace
