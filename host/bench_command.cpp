@@ -4,26 +4,25 @@
 // many pixels a preview renders per second on one and on two threads; and what the DLL
 // weighs and costs to load. The figures come as a markdown table.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <limits>
-#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/command_line.h"
-#include "host/commands.h"
 #include "host/noise_samplers.h"
-#include "host/shader_library.h"
-#include "host/stopwatch.h"
-#include "host/threaded_render.h"
 
+namespace vael_host {
 namespace {
 
 // Coverage 0.4: with the default settings every sample takes the blending path.
-void ConstantA(float, float, float, float* result) { *result = 0.5f; }
-void ConstantB(float, float, float, float* result) { *result = 0.8f; }
+void VAEL_CDECL ConstantA(float, float, float, float* result) { *result = 0.5f; }
+void VAEL_CDECL ConstantB(float, float, float, float* result) { *result = 0.8f; }
 constexpr HostSamplerFunctions kConstantSamplers = {ConstantA, ConstantB};
 
 struct Point {
@@ -37,29 +36,34 @@ constexpr double kSampledPerObjectUnit = 1.0 / 0.2;
 // that picking the next point costs no division.
 constexpr std::size_t kPointCount = 4096;
 
-// Points spread over the surface of the preview's cube (object coordinates -1 to 1).
-std::vector<Point> SurfacePoints() {
-  std::vector<Point> points;
+struct BenchSettings {
+  std::string library = LibraryBesideProgram();
+  int samples = 1000000;
+  int repeats = 7;
+};
+
+// Points spread over the surface of the preview's cube (object coordinates -1 to 1), and the
+// same points as the default settings hand them to the samplers.
+struct SurfacePoints {
+  std::vector<Point> object, sampled;
+};
+
+SurfacePoints MakeSurfacePoints() {
+  SurfacePoints points;
   std::uint32_t state = 12345u;
   const auto next = [&state] {
     state = state * 1664525u + 1013904223u;
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
   };
   for (std::size_t i = 0; i < kPointCount; ++i) {
-    float coordinates[3] = {next(), next(), next()};
-    coordinates[i % 3] = i % 2 == 0 ? 1.0f : -1.0f;
-    points.push_back({coordinates[0], coordinates[1], coordinates[2]});
+    float c[3] = {next(), next(), next()};
+    c[i % 3] = i % 2 == 0 ? 1.0f : -1.0f;
+    points.object.push_back({c[0], c[1], c[2]});
+    points.sampled.push_back({static_cast<float>(c[0] * kSampledPerObjectUnit),
+                              static_cast<float>(c[1] * kSampledPerObjectUnit),
+                              static_cast<float>(c[2] * kSampledPerObjectUnit)});
   }
   return points;
-}
-
-std::vector<Point> AsSampled(const std::vector<Point>& points) {
-  std::vector<Point> sampled;
-  for (const Point& p : points)
-    sampled.push_back({static_cast<float>(p.x * kSampledPerObjectUnit),
-                       static_cast<float>(p.y * kSampledPerObjectUnit),
-                       static_cast<float>(p.z * kSampledPerObjectUnit)});
-  return sampled;
 }
 
 // The optimiser must not see which functions the table holds: both loops call the samplers
@@ -69,7 +73,7 @@ HostSamplerFunctions Opaque(HostSamplerFunctions samplers) {
   return samplers;
 }
 
-float ShadeThroughLibrary(ProcedureFunction procedure, const HostSamplerFunctions& samplers,
+float ShadeThroughLibrary(const ShaderLibrary& shader, const HostSamplerFunctions& samplers,
                           const std::vector<Point>& points, int samples) {
   const std::uint32_t source = 1;
   float sum = 0.0f;
@@ -77,7 +81,7 @@ float ShadeThroughLibrary(ProcedureFunction procedure, const HostSamplerFunction
     const Point& p = points[static_cast<std::size_t>(i) & (kPointCount - 1)];
     float colour[3] = {200.0f, 180.0f, 150.0f};
     std::uint32_t destination = 0;
-    procedure(0, 0, 0, p.x, p.y, p.z, 0, 0, 0, &source, 0, colour, 0, &destination, &samplers);
+    shader.Shade(p.x, p.y, p.z, source, colour, destination, samplers);
     sum += colour[0];
   }
   return sum;
@@ -99,91 +103,63 @@ float SampleDirectly(const HostSamplerFunctions& samplers, const std::vector<Poi
 // Keeps the loops' results alive.
 volatile float resultSink;
 
-struct Timing {
-  double libraryNanoseconds;
-  double directNanoseconds;
-};
-
-// The best of several runs of each loop, alternating, after one warm-up run of each.
-Timing TimeSamplers(ProcedureFunction procedure, const HostSamplerFunctions& table, int samples,
-                    int repeats) {
-  const HostSamplerFunctions samplers = Opaque(table);
-  const std::vector<Point> points = SurfacePoints();
-  const std::vector<Point> sampled = AsSampled(points);
-  double bestLibrary = std::numeric_limits<double>::infinity();
-  double bestDirect = bestLibrary;
+// The best time of each work over repeats runs, after one warm-up run; the works take turns
+// within a run, so that a slow stretch of the machine slows them alike.
+template <std::size_t N>
+std::array<double, N> BestSeconds(int repeats, const std::array<std::function<void()>, N>& works) {
+  std::array<double, N> best;
+  best.fill(std::numeric_limits<double>::infinity());
   for (int run = -1; run < repeats; ++run) {
-    const Stopwatch library;
-    resultSink = ShadeThroughLibrary(procedure, samplers, points, samples);
-    const double librarySeconds = library.Seconds();
-    const Stopwatch direct;
-    resultSink = SampleDirectly(samplers, sampled, samples);
-    const double directSeconds = direct.Seconds();
-    if (run < 0) continue;
-    bestLibrary = std::min(bestLibrary, librarySeconds);
-    bestDirect = std::min(bestDirect, directSeconds);
-  }
-  return {bestLibrary * 1e9 / samples, bestDirect * 1e9 / samples};
-}
-
-// One row of the report's markdown table; a goal says whether it was met.
-void PrintRow(const std::string& what, const std::string& figure, const std::string& goal = "",
-              bool met = true) {
-  std::cout << "| " << what << " | " << figure << " | " << goal << " | "
-            << (goal.empty() ? "" : met ? "yes" : "no") << " |\n";
-}
-
-std::string Figure(double value) { return TwoDecimals(static_cast<float>(value)); }
-
-std::string WholeFigure(double value) { return std::to_string(std::llround(value)); }
-
-void PrintSamplerRows(const char* name, const Timing& timing, float goal) {
-  const double ratio = timing.libraryNanoseconds / timing.directNanoseconds;
-  const std::string prefix = std::string(name) + " samplers: ns per sample ";
-  PrintRow(prefix + "through the DLL", Figure(timing.libraryNanoseconds));
-  PrintRow(prefix + "calling them directly", Figure(timing.directNanoseconds));
-  PrintRow(std::string(name) + " samplers: ratio", Figure(ratio),
-           "at most " + TwoDecimals(goal), ratio <= goal);
-}
-
-// The preview that the throughput is measured on: the size a user looks at.
-constexpr int kPreviewWidth = 640;
-constexpr int kPreviewHeight = 480;
-
-// The best render time of the preview on one thread and on two, alternating runs.
-struct Throughput {
-  double oneThreadSeconds = std::numeric_limits<double>::infinity();
-  double twoThreadSeconds = std::numeric_limits<double>::infinity();
-};
-
-Throughput TimePreview(ProcedureFunction procedure, int repeats) {
-  Throughput best;
-  RgbImage image(kPreviewWidth, kPreviewHeight);
-  for (int run = -1; run < repeats; ++run) {
-    for (const int threads : {1, 2}) {
-      const Stopwatch stopwatch;
-      RenderImage(kPreviewScene, procedure, kNoiseSamplers, threads, image, nullptr);
-      const double seconds = stopwatch.Seconds();
-      if (run < 0) continue;
-      double& kept = threads == 1 ? best.oneThreadSeconds : best.twoThreadSeconds;
-      kept = std::min(kept, seconds);
+    for (std::size_t i = 0; i < N; ++i) {
+      const double seconds = SecondsTaken(works[i]);
+      if (run >= 0) best[i] = std::min(best[i], seconds);
     }
   }
   return best;
 }
 
-void PrintThroughputRows(const Throughput& throughput) {
-  constexpr double kPixels = double{kPreviewWidth} * kPreviewHeight;
+// One row of the report's markdown table; a goal says whether it was met.
+void PrintRow(const std::string& what, const std::string& figure, const std::string& goal = "",
+              bool met = true) {
+  const char* verdict = goal.empty() ? "" : met ? "yes" : "no";
+  std::cout << "| " << what << " | " << figure << " | " << goal << " | " << verdict << " |\n";
+}
+
+void PrintSamplerRows(const std::string& name, const ShaderLibrary& shader,
+                      const HostSamplerFunctions& table, const BenchSettings& settings,
+                      double goal) {
+  const HostSamplerFunctions samplers = Opaque(table);
+  const SurfacePoints points = MakeSurfacePoints();
+  const int samples = settings.samples;
+  const auto [library, direct] = BestSeconds<2>(
+      settings.repeats,
+      {[&] { resultSink = ShadeThroughLibrary(shader, samplers, points.object, samples); },
+       [&] { resultSink = SampleDirectly(samplers, points.sampled, samples); }});
+  const std::string prefix = name + " samplers: ns per sample ";
+  PrintRow(prefix + "through the DLL", TwoDecimals(library * 1e9 / samples));
+  PrintRow(prefix + "calling them directly", TwoDecimals(direct * 1e9 / samples));
+  const double ratio = library / direct;
+  PrintRow(name + " samplers: ratio", TwoDecimals(ratio), "at most " + TwoDecimals(goal),
+           ratio <= goal);
+}
+
+// The preview that the throughput is measured on: the size a user looks at.
+constexpr ImageSize kPreviewSize = {640, 480};
+
+void PrintPreviewRows(const ShaderLibrary& shader, int repeats) {
+  RgbImage image(kPreviewSize);
+  const auto [one, two] =
+      BestSeconds<2>(repeats, {[&] { RenderPreview(shader, kPreviewScene, 1, image); },
+                               [&] { RenderPreview(shader, kPreviewScene, 2, image); }});
+  constexpr double kPixels = double{kPreviewSize.width} * kPreviewSize.height;
   const std::string preview =
-      "preview " + std::to_string(kPreviewWidth) + "x" + std::to_string(kPreviewHeight);
+      "preview " + std::to_string(kPreviewSize.width) + "x" + std::to_string(kPreviewSize.height);
   PrintRow(preview + ": pixels per second on 1 thread",
-           WholeFigure(kPixels / throughput.oneThreadSeconds));
+           std::to_string(std::llround(kPixels / one)));
   PrintRow(preview + ": pixels per second on 2 threads",
-           WholeFigure(kPixels / throughput.twoThreadSeconds));
-  const double speedUp = throughput.oneThreadSeconds / throughput.twoThreadSeconds;
-  PrintRow("2 threads against 1", Figure(speedUp), "at least 1.80", speedUp >= 1.8);
-  const double milliseconds = throughput.twoThreadSeconds * 1000.0;
-  PrintRow(preview + ": ms on 2 threads", Figure(milliseconds), "under 500", milliseconds < 500.0);
+           std::to_string(std::llround(kPixels / two)));
+  PrintRow("2 threads against 1", TwoDecimals(one / two), "at least 1.80", one / two >= 1.8);
+  PrintRow(preview + ": ms on 2 threads", TwoDecimals(two * 1000.0), "under 500", two < 0.5);
 }
 
 // The library's file size in bytes, and the best times of loading and unloading it: on its
@@ -191,78 +167,64 @@ void PrintThroughputRows(const Throughput& throughput) {
 // that has the common dialogs loaded already. Measured before the library is opened for the
 // other figures, so that each load maps it afresh.
 struct LibraryCost {
-  std::uint64_t bytes = 0;
-  double aloneSeconds = 0.0;
-  double besideDialogsSeconds = 0.0;
+  std::uint64_t bytes;
+  double aloneSeconds, besideDialogsSeconds;
 };
 
-std::optional<double> BestLoadSeconds(const std::string& path, int repeats) {
-  double best = std::numeric_limits<double>::infinity();
-  for (int run = -1; run < repeats; ++run) {
-    const Stopwatch stopwatch;
+LibraryCost MeasureLibrary(const std::string& path, int repeats) {
+  const std::runtime_error failure("cannot measure the loading of '" + path + "'");
+  WIN32_FILE_ATTRIBUTE_DATA attributes;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes)) throw failure;
+  const std::array<std::function<void()>, 1> loadAndUnload = {[&] {
     const HMODULE module = LoadLibraryA(path.c_str());
-    if (module == nullptr) return std::nullopt;
+    if (module == nullptr) throw failure;
     FreeLibrary(module);
-    const double seconds = stopwatch.Seconds();
-    if (run >= 0) best = std::min(best, seconds);
-  }
-  return best;
+  }};
+  const double alone = BestSeconds(repeats, loadAndUnload)[0];
+  const HMODULE dialogs = LoadLibraryA("comdlg32.dll");
+  const double besideDialogs = BestSeconds(repeats, loadAndUnload)[0];
+  if (dialogs != nullptr) FreeLibrary(dialogs);
+  return {(std::uint64_t{attributes.nFileSizeHigh} << 32) | attributes.nFileSizeLow, alone,
+          besideDialogs};
 }
 
-std::optional<LibraryCost> MeasureLibrary(const std::string& path, int repeats) {
-  WIN32_FILE_ATTRIBUTE_DATA attributes;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes))
-    return std::nullopt;
-  const std::optional<double> alone = BestLoadSeconds(path, repeats);
-  const HMODULE dialogs = LoadLibraryA("comdlg32.dll");
-  const std::optional<double> besideDialogs = BestLoadSeconds(path, repeats);
-  if (dialogs != nullptr) FreeLibrary(dialogs);
-  if (!alone || !besideDialogs) return std::nullopt;
-  return LibraryCost{(std::uint64_t{attributes.nFileSizeHigh} << 32) | attributes.nFileSizeLow,
-                     *alone, *besideDialogs};
+void RunBench(const BenchSettings& settings) {
+  constexpr int kLoads = 20;
+  // Says what is wrong with a library that does not load, or lacks an export, and unloads it.
+  ShaderLibrary{settings.library};
+  const LibraryCost cost = MeasureLibrary(settings.library, kLoads);
+  const ShaderLibrary shader(settings.library);
+  shader.Start(kDefaultParameters);
+  std::cout << settings.library << ": best of " << settings.repeats << " runs of "
+            << settings.samples << " samples and of " << settings.repeats << " previews, best of "
+            << kLoads << " loads\n\n"
+            << "| Measure | Figure | Goal | Met |\n|---|---|---|---|\n";
+  PrintSamplerRows("constant", shader, kConstantSamplers, settings, 3.0);
+  PrintSamplerRows("noise", shader, kNoiseSamplers, settings, 1.1);
+  PrintPreviewRows(shader, settings.repeats);
+  shader.Close();
+  PrintRow("the DLL: size in bytes", std::to_string(cost.bytes));
+  PrintRow("the DLL: ms to load and unload, its system DLLs with it",
+           TwoDecimals(cost.aloneSeconds * 1000.0));
+  PrintRow("the DLL: ms to load and unload, the common dialogs already loaded",
+           TwoDecimals(cost.besideDialogsSeconds * 1000.0));
 }
 
 }  // namespace
 
-int RunBench(std::span<char* const> arguments) {
-  std::string libraryPath = LibraryBesideProgram();
-  int samples = 1000000;
-  int repeats = 7;
-  const Option options[] = {
-      LibraryPathOption(libraryPath),
-      {"--samples", "N", "samples per timed run (1000000)",
-       [&](const char* value) { return ReadCount(value, 1, 100000000, samples); }},
-      {"--repeats", "N", "timed runs of each loop and preview, of which the best counts (7)",
-       [&](const char* value) { return ReadCount(value, 1, 1000, repeats); }},
-  };
-  const ParseOutcome outcome = ParseOptions(
-      "bench",
-      "Times a sample through the shader library against calling its samplers directly, a\n"
-      "640x480 preview on one and on two threads, and loading the library; prints the figures\n"
-      "as a markdown table.",
-      arguments, options);
-  if (outcome != ParseOutcome::kRun) return ExitCodeFor(outcome);
-
-  constexpr int kLoads = 20;
-  const std::optional<LibraryCost> cost = MeasureLibrary(libraryPath, kLoads);
-  std::string error;
-  const std::unique_ptr<ShaderLibrary> shader = ShaderLibrary::Open(libraryPath, error);
-  if (!shader) return Report(kExitFailure, error);
-  if (!cost) return Report(kExitFailure, "cannot measure the loading of '" + libraryPath + "'");
-  shader->startup(0, 0, DefaultParameterText().c_str());
-  std::cout << libraryPath << ": best of " << repeats << " runs of " << samples
-            << " samples and of " << repeats << " previews, best of " << kLoads << " loads\n\n"
-            << "| Measure | Figure | Goal | Met |\n|---|---|---|---|\n";
-  PrintSamplerRows("constant",
-                   TimeSamplers(shader->procedure, kConstantSamplers, samples, repeats), 3.5f);
-  PrintSamplerRows("noise", TimeSamplers(shader->procedure, kNoiseSamplers, samples, repeats),
-                   1.2f);
-  PrintThroughputRows(TimePreview(shader->procedure, repeats));
-  shader->close();
-  PrintRow("the DLL: size in bytes", std::to_string(cost->bytes));
-  PrintRow("the DLL: ms to load and unload, its system DLLs with it",
-           Figure(cost->aloneSeconds * 1000.0));
-  PrintRow("the DLL: ms to load and unload, the common dialogs already loaded",
-           Figure(cost->besideDialogsSeconds * 1000.0));
-  return kExitSuccess;
+void AddBenchCommand(CLI::App& app) {
+  const auto [command, settings] = AddSubcommand<BenchSettings>(
+      app, "bench", "Times the shader's sampling, the previews and the loading of the library.",
+      RunBench);
+  command->footer(
+      "A sample through the library against calling its samplers directly, a 640x480 preview\n"
+      "on one and on two threads, and loading the library; the figures as a markdown table.");
+  command->add_option("--samples", settings->samples, "samples per timed run")
+      ->check(CLI::Range(1, 100000000));
+  command
+      ->add_option("--repeats", settings->repeats,
+                   "timed runs of each loop and preview, of which the best counts")
+      ->check(CLI::Range(1, 1000));
 }
+
+}  // namespace vael_host

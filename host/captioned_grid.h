@@ -1,27 +1,28 @@
 // A contact sheet of previews: equally sized pictures in a grid on a dark frame, each with a
-// caption beneath it, under one heading line, put together into one image.
+// caption beneath it, under one heading line. The sheet and morph subcommands both render
+// through it.
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "host/image_file.h"
-#include "host/image_labels.h"
+#include "host/preview_render.h"
+#include "host/shader_library.h"
 
-class CaptionedGrid {
- public:
-  CaptionedGrid(int columns, int rows, int cellWidth, int cellHeight, std::string heading);
+namespace vael_host {
 
-  // Copies picture, which has the cell size, into the cell and sets its caption.
-  void Place(int column, int row, const RgbImage& picture, std::string caption);
-
-  // Draws the heading and the captions, once every cell is placed; false when GDI fails.
-  bool DrawTexts();
-
-  const RgbImage& image() const { return image_; }
-
- private:
-  int cellWidth_, cellHeight_;
-  RgbImage image_;
-  std::vector<Label> labels_;
+struct GridLayout {
+  int columns, rows;
+  ImageSize cell;
+  std::string heading;
 };
+
+// Renders the cells one after another, each on every thread, since the one parameter set must
+// change between cells and may not change while samples are shaded: prepare(column, row) sets
+// the shader up for a cell and returns its caption. Then closes the shader's use, writes the
+// image to output.path and says how long the rendering took.
+void RenderGrid(const ShaderLibrary& shader, const GridLayout& layout, const RenderOutput& output,
+                const std::function<std::string(int column, int row)>& prepare);
+
+}  // namespace vael_host

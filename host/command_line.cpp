@@ -1,169 +1,109 @@
-// Option parsing for the stand-in renderer. Numbers go through the project's one reader,
-// so a command line means the same whatever the user's locale.
+// Option values are checked as text by validators, so that a wrong one is reported with the
+// option's name and what it takes; numbers are read with std::from_chars and written with
+// std::to_chars, so a command line and an output mean the same whatever the user's locale.
 #include "host/command_line.h"
 
-#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <iostream>
+#include <optional>
+#include <string_view>
 
-#include "core/number_text.h"
-
-using namespace vael;
-
-int Report(int exitCode, std::string_view message) {
-  std::cerr << "vael-host: " << message << '\n';
-  return exitCode;
-}
-
+namespace vael_host {
 namespace {
 
-void PrintUsage(std::string_view command, std::string_view summary,
-                std::span<const Option> options) {
-  std::cout << "usage: vael-host " << command << " [options]\n" << summary << "\n\noptions:\n";
-  for (const Option& option : options) {
-    const std::string head = std::string(option.name) + ' ' + option.valueName;
-    std::cout << "  " << head << std::string(head.size() < 24 ? 24 - head.size() : 1, ' ')
-              << option.help << '\n';
+std::optional<std::vector<double>> ReadNumbers(std::string_view text, const NumberList& list) {
+  std::vector<double> values;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(text.find(list.separator, start), text.size());
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(text.data() + start, text.data() + end, value);
+    if (error != std::errc() || stop != text.data() + end || !(value >= list.lowest) ||
+        !(value <= list.highest) || (list.whole && value != std::floor(value)))
+      return std::nullopt;
+    values.push_back(value);
+    if (end == text.size()) break;
+    start = end + 1;
   }
-  std::cout << "  --help                  shows this text\n";
+  if (values.size() < list.fewest || values.size() > list.most) return std::nullopt;
+  return values;
 }
 
-const Option* FindOption(std::span<const Option> options, const char* name) {
-  for (const Option& option : options)
-    if (std::strcmp(option.name, name) == 0) return &option;
-  return nullptr;
-}
+std::string Whole(double value) { return std::to_string(std::llround(value)); }
 
-// Reads a finite number at text; returns where it ended, or nullptr.
-const char* ReadFiniteAt(const char* text, double& value) {
-  const char* end = ReadNumber(text, value);
-  return end != nullptr && std::isfinite(value) ? end : nullptr;
-}
-
-const char* ReadIntegerAt(const char* text, int minimum, int maximum, int& value) {
-  double number = 0.0;
-  const char* end = ReadFiniteAt(text, number);
-  if (end == nullptr || number != std::floor(number) || number < minimum || number > maximum)
-    return nullptr;
-  value = static_cast<int>(number);
-  return end;
+// "3 numbers from 0 to 255, separated by ','"
+std::string Describe(const NumberList& list) {
+  const bool one = list.most == 1;
+  std::string text = one                        ? "a"
+                     : list.fewest == list.most ? Whole(list.most)
+                                                : Whole(list.fewest) + " to " + Whole(list.most);
+  text += list.whole ? " whole number" : " number";
+  if (!one) text += 's';
+  if (list.highest < kAnyFloat)
+    text += " from " + Whole(list.lowest) + " to " + Whole(list.highest);
+  if (!one) text += std::string(", separated by '") + list.separator + "'";
+  return text;
 }
 
 }  // namespace
 
-ParseOutcome ParseOptions(std::string_view command, std::string_view summary,
-                          std::span<char* const> arguments, std::span<const Option> options) {
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const char* name = arguments[i];
-    if (std::strcmp(name, "--help") == 0) {
-      PrintUsage(command, summary, options);
-      return ParseOutcome::kHelpShown;
-    }
-    const std::string context = std::string(command) + ": ";
-    const Option* option = FindOption(options, name);
-    if (option == nullptr) {
-      Report(kExitUsage, context + "unknown option '" + name + "' (see vael-host " +
-                             std::string(command) + " --help)");
-      return ParseOutcome::kBadUsage;
-    }
-    if (i + 1 == arguments.size()) {
-      Report(kExitUsage, context + name + " needs a value: " + option->valueName);
-      return ParseOutcome::kBadUsage;
-    }
-    const char* value = arguments[++i];
-    if (!option->apply(value)) {
-      Report(kExitUsage, context + "bad value '" + value + "' for " + name + " (expected " +
-                             option->valueName + ")");
-      return ParseOutcome::kBadUsage;
-    }
-  }
-  return ParseOutcome::kRun;
+void AddOutputOptions(CLI::App& command, RenderOutput& output) {
+  command
+      .add_option("--out", output.path, "the image to write: PNG, or BMP when PATH ends with .bmp")
+      ->type_name("PATH");
+  command.add_option("--threads", output.threads, "how many threads render (one per core)")
+      ->check(CLI::Range(1, 64));
 }
 
-Option LibraryPathOption(std::string& path) {
-  return {"--dll", "PATH", "the shader library (default: vael.dll beside vael-host.exe)",
-          [&path](const char* value) {
-            path = value;
-            return true;
-          }};
+void AddImageSizeOption(CLI::App& command, std::string name, std::string& size, std::string help) {
+  command.add_option(std::move(name), size, std::move(help))
+      ->check(Accepting(kImageSize))
+      ->type_name("WxH");
 }
 
-Option OutputOption(std::string& path) {
-  return {"--out", "PATH",
-          "the image to write: PNG, or BMP when PATH ends with .bmp (" + path + ")",
-          [&path](const char* value) {
-            path = value;
-            return true;
-          }};
+const CLI::Validator kParameterString(
+    [](const std::string& text) -> std::string {
+      if (text.starts_with('#')) return {};
+      return "'" + text + "' is not a parameter string: it must start with '#'";
+    },
+    "'#' first");
+
+CLI::Validator Accepting(const NumberList& list) {
+  return CLI::Validator(
+      [list](const std::string& text) -> std::string {
+        if (ReadNumbers(text, list)) return {};
+        return "'" + text + "' is not " + Describe(list);
+      },
+      Describe(list));
 }
 
-Option ThreadsOption(int& count) {
-  return {"--threads", "N",
-          "how many threads render (one per core, here " + std::to_string(count) + ")",
-          [&count](const char* value) { return ReadCount(value, 1, kMostThreads, count); }};
+std::vector<float> ReadList(const std::string& text, const NumberList& list) {
+  const std::vector<double> values = ReadNumbers(text, list).value_or(std::vector<double>{});
+  return std::vector<float>(values.begin(), values.end());
 }
 
-std::vector<std::string> TakeOperands(std::span<char* const>& arguments) {
-  std::vector<std::string> operands;
-  while (!arguments.empty() && std::strncmp(arguments.front(), "--", 2) != 0) {
-    operands.emplace_back(arguments.front());
-    arguments = arguments.subspan(1);
-  }
-  return operands;
+ImageSize ReadImageSize(const std::string& text) {
+  const std::vector<float> sides = ReadList(text, kImageSize);
+  return {static_cast<int>(sides.at(0)), static_cast<int>(sides.at(1))};
 }
 
-int ExitCodeFor(ParseOutcome outcome) {
-  return outcome == ParseOutcome::kBadUsage ? kExitUsage : kExitSuccess;
+std::array<float, 3> ReadColour(const std::string& text) {
+  const std::vector<float> channels = ReadList(text, kColour);
+  return {channels.at(0), channels.at(1), channels.at(2)};
 }
 
-bool ReadFiniteNumber(const char* text, float& value) {
-  double number = 0.0;
-  const char* end = ReadFiniteAt(text, number);
-  if (end == nullptr || *end != '\0' || std::fabs(number) > 3.0e38) return false;
-  value = static_cast<float>(number);
-  return true;
+std::string ColourText(const std::array<float, 3>& colour) {
+  return ShortestText(colour[0]) + ',' + ShortestText(colour[1]) + ',' + ShortestText(colour[2]);
 }
 
-bool ReadCount(const char* text, int minimum, int maximum, int& value) {
-  const char* end = ReadIntegerAt(text, minimum, maximum, value);
-  return end != nullptr && *end == '\0';
+std::string TwoDecimals(double value) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
+  return std::string(text, end);
 }
 
-bool ReadImageSize(const char* text, int& width, int& height) {
-  constexpr int kLargest = 16384;
-  const char* end = ReadIntegerAt(text, 1, kLargest, width);
-  if (end == nullptr || (*end != 'x' && *end != 'X')) return false;
-  end = ReadIntegerAt(end + 1, 1, kLargest, height);
-  return end != nullptr && *end == '\0';
+std::string ShortestText(float value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-bool ReadNumberList(const char* text, std::vector<float>& values) {
-  std::vector<float> read;
-  while (read.size() < kLongestNumberList) {
-    double number = 0.0;
-    text = ReadFiniteAt(text, number);
-    if (text == nullptr || std::fabs(number) > 3.0e38) return false;
-    read.push_back(static_cast<float>(number));
-    if (*text == '\0') {
-      values = read;
-      return true;
-    }
-    if (*text++ != ',') return false;
-  }
-  return false;
-}
-
-bool ReadColour(const char* text, std::array<float, 3>& colour) {
-  std::vector<float> read;
-  if (!ReadNumberList(text, read) || read.size() != colour.size()) return false;
-  for (const float channel : read)
-    if (channel < 0.0f || channel > 255.0f) return false;
-  std::copy(read.begin(), read.end(), colour.begin());
-  return true;
-}
-
-std::string TwoDecimals(float value) {
-  char text[kNumberTextCapacity];
-  return std::string(text, WriteTwoDecimals(text, value));
-}
+}  // namespace vael_host

@@ -1,65 +1,76 @@
-// The stand-in renderer's command line, shared by every subcommand: options of the form
-// --name VALUE parsed from one table that also makes the --help text, value readers built
-// on the project's number reader, and the exit codes and one-line error reports.
+// What the subcommands share on the command line: the options every one of them takes, the
+// checks on option values that CLI11 has no validator for, and number text for the output.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <array>
-#include <functional>
-#include <span>
+#include <memory>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;  // the work itself failed: a library, an export, a file
-inline constexpr int kExitUsage = 2;    // the command line was wrong
+#include "host/image_file.h"
+#include "host/preview_render.h"
 
-// Prints "vael-host: message" as one line to stderr and returns exitCode.
-int Report(int exitCode, std::string_view message);
+namespace vael_host {
 
-struct Option {
-  const char* name;       // with its dashes: "--size"
-  const char* valueName;  // shown in the help, e.g. "WxH"
-  std::string help;
-  // Takes the option's value; false when the value is not acceptable.
-  std::function<bool(const char* value)> apply;
+// Each adds a subcommand to app, whose callback does the work and throws std::runtime_error
+// when the work fails.
+void AddPreviewCommand(CLI::App& app);
+void AddSheetCommand(CLI::App& app);
+void AddMorphCommand(CLI::App& app);
+void AddEditCommand(CLI::App& app);
+void AddBenchCommand(CLI::App& app);
+
+// Adds a subcommand with its --dll option. Its settings live as long as the parser, which
+// fills them, and its callback, which hands them to run once the whole command line is read.
+template <typename Settings>
+std::pair<CLI::App*, Settings*> AddSubcommand(CLI::App& app, std::string name, std::string summary,
+                                              void (*run)(const Settings&)) {
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command = app.add_subcommand(std::move(name), std::move(summary));
+  command->add_option("--dll", settings->library, "the shader library")->type_name("PATH");
+  command->callback([settings, run] { run(*settings); });
+  return {command, settings.get()};
+}
+
+// --out PATH and --threads N for a subcommand that renders into an image file.
+void AddOutputOptions(CLI::App& command, RenderOutput& output);
+
+// An option that takes an image size, "WxH".
+void AddImageSizeOption(CLI::App& command, std::string name, std::string& size, std::string help);
+
+// A text that _ExternalTextureStartup accepts: '#' first. The library answers any other text
+// with a message box that waits for a user.
+extern const CLI::Validator kParameterString;
+
+// Numbers as the user writes them in one option: decimal with '.', whatever the locale,
+// separated by one character, none left empty, each finite and within a range. CLI11's
+// lists skip empty items, and its numbers take hexadecimal, "inf" and "nan".
+struct NumberList {
+  char separator;
+  std::size_t fewest, most;
+  double lowest, highest;
+  bool whole;
 };
+// As far as a float goes, and farther than any setting a user means.
+inline constexpr double kAnyFloat = 3.0e38;
+inline constexpr NumberList kImageSize = {'x', 2, 2, 1, 16384, true};
+inline constexpr NumberList kColour = {',', 3, 3, 0, 255, false};
+inline constexpr NumberList kSettingList = {',', 1, 16, -kAnyFloat, kAnyFloat, false};
+inline constexpr NumberList kFiniteNumber = {',', 1, 1, -kAnyFloat, kAnyFloat, false};
+CLI::Validator Accepting(const NumberList& list);
 
-enum class ParseOutcome { kRun, kHelpShown, kBadUsage };
+// The values of an option text that its validator has accepted.
+std::vector<float> ReadList(const std::string& text, const NumberList& list);
+ImageSize ReadImageSize(const std::string& text);
+std::array<float, 3> ReadColour(const std::string& text);
+// "240,228,204"
+std::string ColourText(const std::array<float, 3>& colour);
 
-// Applies every option in arguments (which follow the subcommand's name). --help prints the
-// usage to stdout; a wrong option or value is reported to stderr.
-ParseOutcome ParseOptions(std::string_view command, std::string_view summary,
-                          std::span<char* const> arguments, std::span<const Option> options);
+// "12.30": fixed-point with two decimals, as the previews' captions and the figures show numbers.
+std::string TwoDecimals(double value);
+// The shortest text that reads back as value: "0.1" for 0.1f.
+std::string ShortestText(float value);
 
-// --dll PATH, which every subcommand that loads a shader takes.
-Option LibraryPathOption(std::string& path);
-
-// --out PATH for a subcommand that writes an image; path holds the default, which the help shows.
-Option OutputOption(std::string& path);
-
-// --threads N, 1 to kMostThreads: how many threads render; count holds the default, which the
-// help shows.
-inline constexpr int kMostThreads = 64;
-Option ThreadsOption(int& count);
-
-// Takes the operands that come before the options (arguments that do not start with "--")
-// off the front of arguments.
-std::vector<std::string> TakeOperands(std::span<char* const>& arguments);
-
-// Maps an outcome other than kRun to the subcommand's exit code.
-int ExitCodeFor(ParseOutcome outcome);
-
-// Value readers: the whole text must be the value, or they return false.
-bool ReadFiniteNumber(const char* text, float& value);
-bool ReadCount(const char* text, int minimum, int maximum, int& value);
-// "320x240"
-bool ReadImageSize(const char* text, int& width, int& height);
-// "200,180,150", each channel 0 to 255
-bool ReadColour(const char* text, std::array<float, 3>& colour);
-// "0.1,0.3,0.5": one to kLongestNumberList finite numbers
-inline constexpr std::size_t kLongestNumberList = 16;
-bool ReadNumberList(const char* text, std::vector<float>& values);
-
-// A float with two decimals, by the project's number writer.
-std::string TwoDecimals(float value);
+}  // namespace vael_host

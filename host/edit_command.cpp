@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "host/command_line.h"
-#include "host/commands.h"
-#include "host/shader_library.h"
 
+namespace vael_host {
 namespace {
 
 // The renderer's allocator for parameter strings. It keeps every block it gave out until the
@@ -24,14 +24,14 @@ struct BlockLedger {
 };
 BlockLedger ledger;
 
-void* AllocateForShader(std::uint32_t byteCount) {
+void* VAEL_CDECL AllocateForShader(std::uint32_t byteCount) {
   ++ledger.allocated;
   void* block = std::malloc(byteCount);
   if (block != nullptr) ledger.out.insert(block);
   return block;
 }
 
-void ReleaseForShader(void* text) {
+void VAEL_CDECL ReleaseForShader(void* text) {
   ++ledger.released;
   if (ledger.out.erase(text) == 0) {
     ++ledger.strayReleases;
@@ -56,35 +56,17 @@ void RendererDrop(char* text) {
   if (text != nullptr && ledger.out.erase(text) == 1) std::free(text);
 }
 
-}  // namespace
-
-int RunEdit(std::span<char* const> arguments) {
-  const std::vector<std::string> operands = TakeOperands(arguments);
+struct EditSettings {
   std::string library = LibraryBesideProgram();
+  std::optional<std::string> parameters;
   int edits = 1;
-  const Option options[] = {
-      LibraryPathOption(library),
-      {"--edits", "N", "edits in a row, each on the string the one before returned (1)",
-       [&](const char* value) { return ReadCount(value, 1, 1000000, edits); }},
-  };
-  const ParseOutcome outcome = ParseOptions(
-      "edit",
-      "Opens the shader's settings dialog on the parameter string STRING, given before the\n"
-      "options (or on none), and prints the string that the shader returns, or that the edit\n"
-      "was cancelled.",
-      arguments, options);
-  if (outcome != ParseOutcome::kRun) return ExitCodeFor(outcome);
-  if (operands.size() > 1) return Report(kExitUsage, "edit: takes one parameter string at most");
+};
 
-  std::string error;
-  const std::unique_ptr<ShaderLibrary> shader = ShaderLibrary::Open(library, error);
-  if (!shader) return Report(kExitFailure, error);
-  if (shader->setParameters == nullptr)
-    return Report(kExitFailure, "shader library '" + library + "' has no export _SetExternalParameters");
-
-  char* material = operands.empty() ? nullptr : RendererCopy(operands.front());
-  for (int edit = 0; edit < edits; ++edit) {
-    char* result = shader->setParameters(material, nullptr, &kMemory);
+void RunEdit(const EditSettings& settings) {
+  const ShaderLibrary shader(settings.library);
+  char* material = settings.parameters ? RendererCopy(*settings.parameters) : nullptr;
+  for (int edit = 0; edit < settings.edits; ++edit) {
+    char* result = shader.Edit(material, kMemory);
     if (result == material)
       std::cout << "edit cancelled\n";
     else
@@ -95,8 +77,25 @@ int RunEdit(std::span<char* const> arguments) {
   std::cout << "shader called allocate " << ledger.allocated << " times, release "
             << ledger.released << " times\n";
   if (ledger.strayReleases != 0 || !ledger.out.empty())
-    return Report(kExitFailure, "blocks released twice or never allocated: " +
-                                    std::to_string(ledger.strayReleases) +
-                                    ", blocks never released: " + std::to_string(ledger.out.size()));
-  return kExitSuccess;
+    throw std::runtime_error(
+        "blocks released twice or never allocated: " + std::to_string(ledger.strayReleases) +
+        ", blocks never released: " + std::to_string(ledger.out.size()));
 }
+
+}  // namespace
+
+void AddEditCommand(CLI::App& app) {
+  const auto [command, settings] = AddSubcommand<EditSettings>(
+      app, "edit", "Opens the shader's settings dialog on a parameter string, prints the result.",
+      RunEdit);
+  command->footer(
+      "Prints the string that the shader returns, or that the edit was cancelled, and how\n"
+      "often the shader called the renderer's allocate and release.");
+  command->add_option("STRING", settings->parameters, "the parameter string to edit");
+  command
+      ->add_option("--edits", settings->edits,
+                   "edits in a row, each on the string the one before returned")
+      ->check(CLI::Range(1, 1000000));
+}
+
+}  // namespace vael_host

@@ -1,69 +1,55 @@
-// Encoding is stb_image_write's; the file itself is written here, so that a failure can say
-// which path could not be written and the size that was written can be reported.
+// Encoding is stb_image_write's, into memory; the file is written here, so that a failure
+// can name the path and no half-written file is left behind.
 #include "host/image_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
-
-#include "host/command_line.h"
+#include <stdexcept>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
+namespace vael_host {
 namespace {
 
 bool EndsWithBmp(const std::string& path) {
   constexpr std::string_view kSuffix = ".bmp";
-  if (path.size() < kSuffix.size()) return false;
-  return std::equal(kSuffix.begin(), kSuffix.end(), path.end() - kSuffix.size(),
-                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  return path.size() >= kSuffix.size() &&
+         std::equal(
+             kSuffix.begin(), kSuffix.end(), path.end() - kSuffix.size(),
+             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 void AppendBytes(void* context, void* data, int size) {
-  auto& encoded = *static_cast<std::vector<std::uint8_t>*>(context);
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  encoded.insert(encoded.end(), bytes, bytes + size);
+  const auto* bytes = static_cast<const char*>(data);
+  static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(size));
 }
 
 }  // namespace
 
-std::optional<std::size_t> WriteImage(const std::string& path, const RgbImage& image,
-                                      std::string& error) {
+void SaveImage(const std::string& path, const RgbImage& image) {
   constexpr int kChannels = 3;
-  std::vector<std::uint8_t> encoded;
+  std::string encoded;
   const int encodedOk =
       EndsWithBmp(path)
           ? stbi_write_bmp_to_func(AppendBytes, &encoded, image.width, image.height, kChannels,
                                    image.pixels.data())
           : stbi_write_png_to_func(AppendBytes, &encoded, image.width, image.height, kChannels,
                                    image.pixels.data(), image.width * kChannels);
-  if (encodedOk == 0) {
-    error = "cannot encode the image for '" + path + "'";
-    return std::nullopt;
+  if (encodedOk == 0) throw std::runtime_error("cannot encode the image for '" + path + "'");
+  std::ofstream file(path, std::ios::binary);
+  file.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
+  file.close();
+  if (!file) {
+    std::remove(path.c_str());
+    throw std::runtime_error("cannot write '" + path + "'");
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  const bool written = file != nullptr &&
-                       std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
-  const bool closed = file != nullptr && std::fclose(file) == 0;
-  if (!written || !closed) {
-    if (file != nullptr) std::remove(path.c_str());
-    error = "cannot write '" + path + "'";
-    return std::nullopt;
-  }
-  return encoded.size();
+  std::cout << path << ": " << image.width << 'x' << image.height << " pixels, " << encoded.size()
+            << " bytes\n";
 }
 
-bool SaveImage(const std::string& path, const RgbImage& image) {
-  std::string error;
-  const std::optional<std::size_t> bytes = WriteImage(path, image, error);
-  if (!bytes) {
-    Report(kExitFailure, error);
-    return false;
-  }
-  std::cout << path << ": " << image.width << 'x' << image.height << " pixels, " << *bytes
-            << " bytes\n";
-  return true;
-}
+}  // namespace vael_host

@@ -4,23 +4,31 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+namespace vael_host {
+
+struct ImageSize {
+  int width, height;
+};
 
 struct RgbImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // rows top to bottom, red, green, blue
 
-  RgbImage(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 3) {}
-  std::uint8_t* Pixel(int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 3]; }
+  explicit RgbImage(ImageSize size)
+      : width(size.width),
+        height(size.height),
+        pixels(static_cast<std::size_t>(size.width) * size.height * 3) {}
+  std::uint8_t* Pixel(int x, int y) {
+    return &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+  }
 };
 
-// Returns the file's size in bytes, or nothing with a one-line reason in error.
-std::optional<std::size_t> WriteImage(const std::string& path, const RgbImage& image,
-                                      std::string& error);
+// Writes image to path and says "PATH: WxH pixels, N bytes" on stdout; throws
+// std::runtime_error naming the path when it cannot.
+void SaveImage(const std::string& path, const RgbImage& image);
 
-// WriteImage for a subcommand: says "PATH: WxH pixels, N bytes" on stdout, or the reason for
-// a failure on stderr, and returns whether the file was written.
-bool SaveImage(const std::string& path, const RgbImage& image);
+}  // namespace vael_host

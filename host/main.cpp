@@ -1,48 +1,46 @@
 // vael-host: a console program that plays the renderer's part toward a shader DLL, so that
-// the DLL can be run, looked at and timed without the renderer. Its work comes as subcommands.
-#include <cstring>
+// the DLL can be run, looked at and timed without the renderer. Its work comes as subcommands;
+// a wrong command line exits with 2, a failure of the work with 1, each with one line on stderr.
+#include <CLI/CLI.hpp>
+#include <exception>
 #include <iostream>
-#include <span>
 #include <string>
 
 #include "host/command_line.h"
-#include "host/commands.h"
 
 namespace {
 
-struct Subcommand {
-  const char* name;
-  int (*run)(std::span<char* const> arguments);
-  const char* summary;
-};
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
 
-constexpr Subcommand kSubcommands[] = {
-    {"preview", RunPreview, "renders a rounded cube shaded by the DLL into a PNG or BMP"},
-    {"bench", RunBench, "times the DLL's shading against calling the samplers directly"},
-    {"edit", RunEdit, "opens the DLL's settings dialog on a parameter string, prints the result"},
-    {"sheet", RunSheet, "renders a grid of previews over threshold and sharpness, labelled"},
-    {"morph", RunMorph, "renders a strip of previews morphing from one string to another"},
-};
-
-void PrintUsage() {
-  std::cout << "usage: vael-host SUBCOMMAND [options]\n\nsubcommands:\n";
-  for (const Subcommand& subcommand : kSubcommands)
-    std::cout << "  " << subcommand.name << std::string(10 - std::strlen(subcommand.name), ' ')
-              << subcommand.summary << '\n';
-  std::cout << "\nvael-host SUBCOMMAND --help tells a subcommand's options.\n";
+int Report(int exitCode, const std::string& message) {
+  std::cerr << "vael-host: " << message << '\n';
+  return exitCode;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
-  if (arguments.size() < 2) return Report(kExitUsage, "no subcommand given (see vael-host --help)");
-  const std::string name = arguments[1];
-  if (name == "--help") {
-    PrintUsage();
-    return kExitSuccess;
+  CLI::App app("Plays the renderer's part toward a shader DLL.", "vael-host");
+  app.option_defaults()->always_capture_default();
+  vael_host::AddPreviewCommand(app);
+  vael_host::AddSheetCommand(app);
+  vael_host::AddMorphCommand(app);
+  vael_host::AddEditCommand(app);
+  vael_host::AddBenchCommand(app);
+  // Checked after parsing, so that an unknown subcommand is reported as such.
+  app.final_callback([&app] {
+    if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
+  });
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);
+    std::string where;
+    for (const CLI::App* command : app.get_subcommands()) where += command->get_name() + ": ";
+    return Report(kExitUsage, where + error.what());
+  } catch (const std::exception& error) {
+    return Report(kExitFailure, error.what());
   }
-  for (const Subcommand& subcommand : kSubcommands)
-    if (name == subcommand.name) return subcommand.run(arguments.subspan(2));
-  return Report(kExitUsage, "unknown subcommand '" + name + "' (see vael-host --help)");
+  return 0;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+namespace vael_host {
 namespace {
 
 constexpr int kLatticePeriod = 256;
@@ -37,9 +38,8 @@ float Mix(float t, float a, float b) { return a + t * (b - a); }
 // The twelve edge directions of a cube, four of them twice, so that a hash picks one with a
 // mask; a table rather than branches, which the hash would make unpredictable.
 constexpr float kGradients[16][3] = {
-    {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
-    {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1},  {0, 1, -1}, {0, -1, -1},
-    {1, 1, 0}, {0, -1, 1},  {-1, 1, 0}, {0, -1, -1}};
+    {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {0, -1, 1}, {-1, 1, 0}, {0, -1, -1}};
 
 float Gradient(int hash, float x, float y, float z) {
   const float* g = kGradients[hash & 15];
@@ -67,20 +67,20 @@ float GradientNoise(float x, float y, float z) {
   const auto& p = kPermutation;
   const int a = p[cx] + cy, aa = p[a] + cz, ab = p[a + 1] + cz;
   const int b = p[cx + 1] + cy, ba = p[b] + cz, bb = p[b + 1] + cz;
-  return Mix(w,
-             Mix(v, Mix(u, Gradient(p[aa], x, y, z), Gradient(p[ba], x - 1, y, z)),
-                 Mix(u, Gradient(p[ab], x, y - 1, z), Gradient(p[bb], x - 1, y - 1, z))),
-             Mix(v, Mix(u, Gradient(p[aa + 1], x, y, z - 1), Gradient(p[ba + 1], x - 1, y, z - 1)),
-                 Mix(u, Gradient(p[ab + 1], x, y - 1, z - 1),
-                     Gradient(p[bb + 1], x - 1, y - 1, z - 1))));
+  return Mix(
+      w,
+      Mix(v, Mix(u, Gradient(p[aa], x, y, z), Gradient(p[ba], x - 1, y, z)),
+          Mix(u, Gradient(p[ab], x, y - 1, z), Gradient(p[bb], x - 1, y - 1, z))),
+      Mix(v, Mix(u, Gradient(p[aa + 1], x, y, z - 1), Gradient(p[ba + 1], x - 1, y, z - 1)),
+          Mix(u, Gradient(p[ab + 1], x, y - 1, z - 1), Gradient(p[bb + 1], x - 1, y - 1, z - 1))));
 }
 
 struct FractalField {
   float frequency;
   int octaves;
-  float offset;  // keeps the two fields, and the octaves of one field, uncorrelated
-  float centre;  // the field's value where the noise sum is 0
-  float spread;  // how far a noise sum of 1 moves it
+  float offset;   // keeps the two fields, and the octaves of one field, uncorrelated
+  float centre;   // the field's value where the noise sum is 0
+  float spread;   // how far a noise sum of 1 moves it
   float ceiling;  // where the field saturates: clear sky between the clouds
 };
 
@@ -90,7 +90,8 @@ float SampleField(const FractalField& field, float x, float y, float z) {
   float sum = 0.0f, amplitude = 1.0f, total = 0.0f, frequency = field.frequency;
   for (int octave = 0; octave < field.octaves; ++octave) {
     const float shift = field.offset * static_cast<float>(octave + 1);
-    sum += amplitude * GradientNoise(x * frequency + shift, y * frequency - shift, z * frequency + 0.5f * shift);
+    sum += amplitude * GradientNoise(x * frequency + shift, y * frequency - shift,
+                                     z * frequency + 0.5f * shift);
     total += amplitude;
     amplitude *= 0.5f;
     frequency *= 2.03f;
@@ -104,10 +105,12 @@ constexpr FractalField kFineField = {0.45f, 4, 41.17f, 0.98f, 0.9f, 1.1f};
 
 }  // namespace
 
-void SampleBroadNoise(float x, float y, float z, float* result) {
+void VAEL_CDECL SampleBroadNoise(float x, float y, float z, float* result) {
   *result = SampleField(kBroadField, x, y, z);
 }
 
-void SampleFineNoise(float x, float y, float z, float* result) {
+void VAEL_CDECL SampleFineNoise(float x, float y, float z, float* result) {
   *result = SampleField(kFineField, x, y, z);
 }
+
+}  // namespace vael_host

@@ -3,12 +3,16 @@
 // cloud settings show as soft clouds with bare surface between them.
 #pragma once
 
-#include "core/shade_sample.h"
+#include "sdk/host_tables.h"
+
+namespace vael_host {
 
 // Broad cloud banks: a few features across an object of four units.
-void SampleBroadNoise(float x, float y, float z, float* result);
+void VAEL_CDECL SampleBroadNoise(float x, float y, float z, float* result);
 
 // Finer billows that break up the banks' edges.
-void SampleFineNoise(float x, float y, float z, float* result);
+void VAEL_CDECL SampleFineNoise(float x, float y, float z, float* result);
 
 inline constexpr HostSamplerFunctions kNoiseSamplers = {SampleBroadNoise, SampleFineNoise};
+
+}  // namespace vael_host

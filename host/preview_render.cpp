@@ -1,11 +1,19 @@
 // Ray casting of the preview: a cube with rounded edges, found by sphere tracing its distance
 // field, lit by a key and a fill light. The shader sees each hit point in the cube's own
-// coordinates (X left/right, Y front/back, Z up/down, the cube spanning -1 to 1).
+// coordinates (X left/right, Y front/back, Z up/down, the cube spanning -1 to 1). Rows are
+// independent and each is written by exactly one thread, so the image needs no lock.
 #include "host/preview_render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
+#include "host/command_line.h"
+#include "host/noise_samplers.h"
+
+namespace vael_host {
 namespace {
 
 struct Vec3 {
@@ -45,8 +53,8 @@ float RoundedCubeDistance(Vec3 p) { return Length(BeyondCore(p)) - kRounding; }
 // On the surface every point lies kRounding beyond the core, so the direction is never zero.
 Vec3 RoundedCubeNormal(Vec3 p) {
   const Vec3 beyond = BeyondCore(p);
-  return Normalize({std::copysign(beyond.x, p.x), std::copysign(beyond.y, p.y),
-                    std::copysign(beyond.z, p.z)});
+  return Normalize(
+      {std::copysign(beyond.x, p.x), std::copysign(beyond.y, p.y), std::copysign(beyond.z, p.z)});
 }
 
 // Where the ray enters and leaves the cube's bounding box; false when it misses it.
@@ -60,10 +68,9 @@ bool BoundingInterval(Vec3 origin, Vec3 direction, float& enter, float& leave) {
       if (std::fabs(origins[axis]) > 1.0f) return false;
       continue;
     }
-    const float entryAt = (-std::copysign(1.0f, directions[axis]) - origins[axis]) / directions[axis];
-    const float exitAt = (std::copysign(1.0f, directions[axis]) - origins[axis]) / directions[axis];
-    enter = std::fmax(enter, entryAt);
-    leave = std::fmin(leave, exitAt);
+    const float side = std::copysign(1.0f, directions[axis]);
+    enter = std::fmax(enter, (-side - origins[axis]) / directions[axis]);
+    leave = std::fmin(leave, (side - origins[axis]) / directions[axis]);
   }
   return enter <= leave;
 }
@@ -110,8 +117,8 @@ std::array<float, 3> LitColour(const std::array<float, 3>& surface, Vec3 normal,
   const Vec3 key = Normalize({-0.3f, -0.9f, 1.4f});
   const Vec3 fill = Normalize({1.0f, 0.2f, 0.3f});
   constexpr float kAmbient = 0.24f, kKey = 0.66f, kFill = 0.2f, kShine = 60.0f;
-  const float light =
-      kAmbient + kKey * std::fmax(Dot(normal, key), 0.0f) + kFill * std::fmax(Dot(normal, fill), 0.0f);
+  const float light = kAmbient + kKey * std::fmax(Dot(normal, key), 0.0f) +
+                      kFill * std::fmax(Dot(normal, fill), 0.0f);
   const Vec3 halfway = Normalize(key - view);
   const float highlight = kShine * std::pow(std::fmax(Dot(normal, halfway), 0.0f), 48.0f);
   std::array<float, 3> lit;
@@ -125,38 +132,65 @@ std::uint8_t ToChannel(float value) {
   return value >= 255.0f ? 255 : static_cast<std::uint8_t>(value + 0.5f);
 }
 
+void RenderRow(const ShaderLibrary& shader, const PreviewScene& scene, const Camera& camera,
+               int row, RgbImage& image, SampleCounts& counts) {
+  for (int column = 0; column < image.width; ++column) {
+    std::array<float, 3> sum{};
+    for (int sub = 0; sub < kSamplesPerSide * kSamplesPerSide; ++sub) {
+      const float sx = column + (sub % kSamplesPerSide + 0.5f) / kSamplesPerSide;
+      const float sy = row + (sub / kSamplesPerSide + 0.5f) / kSamplesPerSide;
+      const float across = (2.0f * sx / image.width - 1.0f) * camera.halfWidth;
+      const float down = (1.0f - 2.0f * sy / image.height) * camera.halfHeight;
+      const Vec3 view = Normalize(camera.forward + camera.right * across + camera.up * down);
+      Vec3 hit;
+      std::array<float, 3> colour = scene.background;
+      if (HitRoundedCube(camera.eye, view, hit)) {
+        colour = LitColour(scene.surface, RoundedCubeNormal(hit), view);
+        std::uint32_t destination = kUnwritten;
+        shader.Shade(hit.x, hit.y, hit.z, kCubeMaterial, colour.data(), destination,
+                     kNoiseSamplers);
+        ++counts.shaded;
+        if (destination == kCubeMaterial) ++counts.changed;
+      }
+      for (int channel = 0; channel < 3; ++channel) sum[channel] += colour[channel];
+    }
+    std::uint8_t* pixel = image.Pixel(column, row);
+    for (int channel = 0; channel < 3; ++channel)
+      pixel[channel] = ToChannel(sum[channel] / (kSamplesPerSide * kSamplesPerSide));
+  }
+}
+
 }  // namespace
 
-SampleCounts RenderRows(const PreviewScene& scene, ProcedureFunction procedure,
-                        const HostSamplerFunctions& samplers, int firstRow, int endRow,
-                        RgbImage& image) {
-  const Camera camera = MakeCamera(image.width, image.height);
-  SampleCounts counts;
-  for (int row = firstRow; row < endRow; ++row) {
-    for (int column = 0; column < image.width; ++column) {
-      std::array<float, 3> sum{};
-      for (int sub = 0; sub < kSamplesPerSide * kSamplesPerSide; ++sub) {
-        const float sx = column + (sub % kSamplesPerSide + 0.5f) / kSamplesPerSide;
-        const float sy = row + (sub / kSamplesPerSide + 0.5f) / kSamplesPerSide;
-        const float across = (2.0f * sx / image.width - 1.0f) * camera.halfWidth;
-        const float down = (1.0f - 2.0f * sy / image.height) * camera.halfHeight;
-        const Vec3 view = Normalize(camera.forward + camera.right * across + camera.up * down);
-        Vec3 hit;
-        std::array<float, 3> colour = scene.background;
-        if (HitRoundedCube(camera.eye, view, hit)) {
-          colour = LitColour(scene.surface, RoundedCubeNormal(hit), view);
-          std::uint32_t destination = kUnwritten;
-          procedure(0, 0, 0, hit.x, hit.y, hit.z, 0, 0, 0, &kCubeMaterial, 0, colour.data(), 0,
-                    &destination, &samplers);
-          ++counts.shaded;
-          if (destination == kCubeMaterial) ++counts.changed;
-        }
-        for (int channel = 0; channel < 3; ++channel) sum[channel] += colour[channel];
-      }
-      std::uint8_t* pixel = image.Pixel(column, row);
-      for (int channel = 0; channel < 3; ++channel)
-        pixel[channel] = ToChannel(sum[channel] / (kSamplesPerSide * kSamplesPerSide));
-    }
-  }
-  return counts;
+int DefaultThreadCount() {
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
+
+SampleCounts RenderPreview(const ShaderLibrary& shader, const PreviewScene& scene, int threadCount,
+                           RgbImage& image) {
+  const Camera camera = MakeCamera(image.width, image.height);
+  std::atomic<int> nextRow{0};
+  std::vector<SampleCounts> counts(static_cast<std::size_t>(std::max(threadCount, 1)));
+  const auto work = [&](SampleCounts& own) {
+    for (int row = nextRow++; row < image.height; row = nextRow++)
+      RenderRow(shader, scene, camera, row, image, own);
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t i = 1; i < counts.size(); ++i) helpers.emplace_back(work, std::ref(counts[i]));
+    work(counts[0]);
+  }
+  SampleCounts total;
+  for (const SampleCounts& own : counts) {
+    total.shaded += own.shaded;
+    total.changed += own.changed;
+  }
+  return total;
+}
+
+std::string RenderTimeText(double seconds, int threadCount) {
+  return "rendered in " + TwoDecimals(seconds * 1000.0) + " ms on " + std::to_string(threadCount) +
+         (threadCount == 1 ? " thread" : " threads");
+}
+
+}  // namespace vael_host

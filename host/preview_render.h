@@ -1,13 +1,17 @@
 // The preview scene: a lit cube with rounded edges on a plain background, every visible
-// point of which is handed to the shader DLL with its object coordinates and lit colour.
+// point of which is handed to the shader DLL with its object coordinates and lit colour,
+// rendered on several threads.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <string>
 
-#include "core/shade_sample.h"
 #include "host/image_file.h"
 #include "host/shader_library.h"
+
+namespace vael_host {
 
 struct PreviewScene {
   std::array<float, 3> surface;     // the cube's base colour, 0 to 255
@@ -21,16 +25,33 @@ inline constexpr PreviewScene kPreviewScene = {{240.0f, 228.0f, 204.0f}, {46.0f,
 struct SampleCounts {
   std::uint64_t shaded = 0;   // samples handed to the shader
   std::uint64_t changed = 0;  // samples whose destination the shader wrote
-
-  SampleCounts& operator+=(const SampleCounts& other) {
-    shaded += other.shaded;
-    changed += other.changed;
-    return *this;
-  }
 };
 
-// Renders the rows [firstRow, endRow) of image, four samples per pixel; rows are independent,
-// so a caller may split an image between several calls.
-SampleCounts RenderRows(const PreviewScene& scene, ProcedureFunction procedure,
-                        const HostSamplerFunctions& samplers, int firstRow, int endRow,
-                        RgbImage& image);
+// One thread per core, as the system counts them, and at least one.
+int DefaultThreadCount();
+
+// Where a rendering subcommand writes its image, and how many threads render it.
+struct RenderOutput {
+  std::string path;
+  int threads = DefaultThreadCount();
+};
+
+// Renders image with the noise samplers, four samples a pixel, its rows dealt out one at a
+// time to threadCount threads (this one among them); the image and the counts are the same
+// for any count. The shader's parameter set must not change before this returns: the
+// shading calls read it unguarded.
+SampleCounts RenderPreview(const ShaderLibrary& shader, const PreviewScene& scene, int threadCount,
+                           RgbImage& image);
+
+// The wall-clock seconds that work takes.
+template <typename Work>
+double SecondsTaken(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// "rendered in 280.50 ms on 2 threads"
+std::string RenderTimeText(double seconds, int threadCount);
+
+}  // namespace vael_host

@@ -1,5 +1,5 @@
-// A shader DLL as the renderer sees it: loaded by path, its entry points found by their exact
-// exported names and called with the cdecl convention through typed function pointers.
+// A shader DLL as the renderer sees it: loaded by path, its exports found by the names that
+// sdk/shader_exports.h gives and called through the pointer types declared there.
 #pragma once
 
 #include <windows.h>
@@ -8,56 +8,43 @@
 #include <memory>
 #include <string>
 
-#include "core/shade_sample.h"
-#include "core/shader_parameters.h"
-#include "sdk/host_tables.h"
+#include "sdk/shader_exports.h"
 
-// Until the stand-in renderer has its own parameter text, it borrows the core's.
-using namespace vael;
+namespace vael_host {
 
-using StartupFunction = int(__cdecl*)(std::int32_t, std::int32_t, const char* parameterText);
-using MorphFunction = int(__cdecl*)(const char* parameterText, float factor);
-// Fifteen 32-bit slots; those the shader ignores are passed all the same.
-using ProcedureFunction = int(__cdecl*)(std::int32_t, std::int32_t, std::int32_t, float x,
-                                        float y, float z, std::int32_t, std::int32_t,
-                                        std::int32_t, const std::uint32_t* source, std::int32_t,
-                                        float* colour, std::int32_t, std::uint32_t* destination,
-                                        const HostSamplerFunctions* samplers);
-using CloseFunction = void(__cdecl*)();
-using SetParametersFunction = char*(__cdecl*)(char* parameterText, HWND parent,
-                                              const HostMemoryFunctions* memory);
-
-class ShaderLibrary {
- public:
-  // Loads the library and resolves the four texture entry points, which must all be there;
-  // on failure returns null and says why in error.
-  static std::unique_ptr<ShaderLibrary> Open(const std::string& path, std::string& error);
-  ~ShaderLibrary();
-  ShaderLibrary(const ShaderLibrary&) = delete;
-  ShaderLibrary& operator=(const ShaderLibrary&) = delete;
-
-  StartupFunction startup = nullptr;
-  MorphFunction morph = nullptr;
-  ProcedureFunction procedure = nullptr;
-  CloseFunction close = nullptr;
-  SetParametersFunction setParameters = nullptr;  // null where the library has no editor
-
- private:
-  explicit ShaderLibrary(HMODULE module) : module_(module) {}
-  HMODULE module_;
-};
-
-// Whether text starts as _ExternalTextureStartup demands; the library answers any other text
-// with a message box that waits for a user.
-inline bool HasParameterLead(const std::string& text) {
-  return !text.empty() && text.front() == kParameterLead;
-}
-
-// The parameter string that the shader itself would write for parameters.
-std::string ParameterString(const ShaderParameters& parameters);
-
-// The parameter string of the default settings, which a new material starts with.
-std::string DefaultParameterText();
+// What a new material starts with: the default settings, as the plug-in writes them.
+inline constexpr char kDefaultParameters[] = "# 1.00 1.00 1.00 0.20 0.80 120.00 128.00 128.00";
 
 // vael.dll in the folder of the running program.
 std::string LibraryBesideProgram();
+
+class ShaderLibrary {
+ public:
+  // Loads the library and finds the four texture exports; throws std::runtime_error when
+  // the library does not load or one of them is missing.
+  explicit ShaderLibrary(const std::string& path);
+
+  void Start(const std::string& parameters) const { startup_(0, 0, parameters.c_str()); }
+  void Morph(const std::string& parameters, float factor) const {
+    morph_(parameters.c_str(), factor);
+  }
+  // One sample, with the fifteen slots the renderer passes; colour is changed in place.
+  void Shade(float x, float y, float z, const std::uint32_t& source, float* colour,
+             std::uint32_t& destination, const HostSamplerFunctions& samplers) const {
+    procedure_(0, 0, 0, x, y, z, 0, 0, 0, &source, 0, colour, 0, &destination, &samplers);
+  }
+  void Close() const { close_(); }
+  // Runs the library's settings editor; throws when the library has none.
+  char* Edit(char* parameters, const HostMemoryFunctions& memory) const;
+
+ private:
+  std::string path_;
+  std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)> module_;
+  ExternalTextureStartupFunction startup_;
+  ExternalTextureMorphFunction morph_;
+  ExternalTextureProcedureFunction procedure_;
+  ExternalTextureCloseFunction close_;
+  SetExternalParametersFunction edit_;  // null where the library has no editor
+};
+
+}  // namespace vael_host

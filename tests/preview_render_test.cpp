@@ -28,8 +28,8 @@ long long CountBefore(const std::string& output, const std::string& label) {
 
 // A grey cube on a blue background, so that pure red can only come from the cloud colour.
 const Rgb kBackground = {20, 40, 200};
-const std::vector<std::string> kScene = {"--size", "96x72", "--surface", "180,180,180",
-                                         "--background", "20,40,200"};
+const std::vector<std::string> kScene = {"--size",      "96x72",        "--surface",
+                                         "180,180,180", "--background", "20,40,200"};
 constexpr const char* kRedClouds = "# 1.00 1.00 1.00 0.20 0.80 255.00 0.00 0.00";
 // Every coverage is at least the threshold and none is below threshold + sharpness.
 constexpr const char* kNoClouds = "# 1.00 1.00 1.00 -1.00 0.00 255.00 0.00 0.00";
@@ -108,8 +108,8 @@ TEST(PreviewFile, BmpPathGetsTheSamePixelsAsPng) {
   const ScratchFile png(".png");
   const ScratchFile bmp(".BMP");
   for (const ScratchFile* file : {&png, &bmp}) {
-    std::vector<std::string> arguments = {"preview", "--dll", kDll, "--out", file->path(),
-                                          "--params", kRedClouds};
+    std::vector<std::string> arguments = {"preview",    "--dll",    kDll,      "--out",
+                                          file->path(), "--params", kRedClouds};
     arguments.insert(arguments.end(), kScene.begin(), kScene.end());
     const HostRun run = RunHost(arguments);
     ASSERT_EQ(run.exitCode, 0u) << run.output;
@@ -136,9 +136,8 @@ TEST(PreviewThreads, EveryThreadCountGivesTheSameFileAndCounts) {
   std::vector<long long> changedCounts;
   for (const std::string threads : {"1", "2", "3"}) {
     const ScratchFile png(".png");
-    std::vector<std::string> arguments = {"preview", "--dll",     kDll,   "--out",
-                                          png.path(), "--params", kRedClouds, "--threads",
-                                          threads};
+    std::vector<std::string> arguments = {"preview",  "--dll",    kDll,        "--out", png.path(),
+                                          "--params", kRedClouds, "--threads", threads};
     arguments.insert(arguments.end(), kScene.begin(), kScene.end());
     const HostRun run = RunHost(arguments);
     ASSERT_EQ(run.exitCode, 0u) << run.output;
@@ -199,70 +198,69 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOption",
                     {"preview", "--dll", "DLL", "--colour", "1,2,3"},
                     2,
-                    "preview: unknown option '--colour'"},
+                    "preview: The following arguments were not expected: 1,2,3 --colour"},
         FailureCase{"ParametersWithoutLead",
                     {"preview", "--params", "1 1 1"},
                     2,
-                    "preview: bad value '1 1 1' for --params"},
-        FailureCase{"MissingValue", {"preview", "--out"}, 2, "preview: --out needs a value"},
+                    "preview: --params: '1 1 1' is not a parameter string: it must start with '#'"},
+        FailureCase{
+            "MissingValue", {"preview", "--out"}, 2, "preview: --out: 1 required PATH missing"},
         FailureCase{"ZeroWidth",
                     {"preview", "--size", "0x10"},
                     2,
-                    "preview: bad value '0x10' for --size"},
+                    "preview: --size: '0x10' is not 2 whole numbers from 1 to 16384"},
         FailureCase{"ShortColour",
                     {"preview", "--surface", "1,2"},
                     2,
-                    "preview: bad value '1,2' for --surface"},
+                    "preview: --surface: '1,2' is not 3 numbers from 0 to 255"},
         FailureCase{"ChannelAbove255",
                     {"preview", "--background", "1,2,256"},
                     2,
-                    "preview: bad value '1,2,256' for --background"},
+                    "preview: --background: '1,2,256' is not 3 numbers from 0 to 255"},
         FailureCase{"FactorNotANumber",
                     {"preview", "--morph", "# 2", "--factor", "half"},
                     2,
-                    "preview: bad value 'half' for --factor"},
+                    "preview: --factor: 'half' is not a number"},
         FailureCase{"FactorWithoutMorph",
                     {"preview", "--factor", "0.5"},
                     2,
-                    "preview: --factor needs --morph"},
+                    "preview: --factor requires --morph"},
         FailureCase{"NoThreads",
                     {"preview", "--threads", "0"},
                     2,
-                    "preview: bad value '0' for --threads"},
+                    "preview: --threads: Value 0 not in range 1 to 64"},
         FailureCase{"SheetStringWithoutLead",
                     {"sheet", "1 1 1", "--out", "OUT"},
                     2,
-                    "sheet: the parameter string must start with '#'"},
+                    "sheet: STRING: '1 1 1' is not a parameter string: it must start with '#'"},
         FailureCase{"SheetTwoStrings",
                     {"sheet", "# 1", "# 2", "--out", "OUT"},
                     2,
-                    "sheet: takes one parameter string at most"},
+                    "sheet: The following argument was not expected: # 2"},
         FailureCase{"SheetListWithEmptyItem",
                     {"sheet", "--thresholds", "0.1,,0.5"},
                     2,
-                    "sheet: bad value '0.1,,0.5' for --thresholds"},
-        FailureCase{"MorphWithoutTo",
-                    {"morph", "# 1", "--out", "OUT"},
-                    2,
-                    "morph: needs FROM and TO, nothing more"},
+                    "sheet: --thresholds: '0.1,,0.5' is not 1 to 16 numbers"},
+        FailureCase{"MorphWithoutTo", {"morph", "# 1", "--out", "OUT"}, 2, "morph: TO is required"},
         FailureCase{"MorphFromWithoutLead",
                     {"morph", "1", "# 2", "--out", "OUT"},
                     2,
-                    "morph: FROM must start with '#'"},
+                    "morph: FROM: '1' is not a parameter string: it must start with '#'"},
         FailureCase{"MorphNoFrames",
                     {"morph", "# 1", "# 2", "--frames", "0"},
                     2,
-                    "morph: bad value '0' for --frames"},
+                    "morph: --frames: Value 0 not in range 2 to 64"},
         FailureCase{"EditTwoStrings",
                     {"edit", "# 1", "# 2"},
                     2,
-                    "edit: takes one parameter string at most"},
+                    "edit: The following argument was not expected: # 2"},
         FailureCase{"BenchCountNotWhole",
                     {"bench", "--samples", "1.5"},
                     2,
-                    "bench: bad value '1.5' for --samples"},
-        FailureCase{"UnknownSubcommand", {"render"}, 2, "unknown subcommand 'render'"},
-        FailureCase{"NoSubcommand", {}, 2, "no subcommand given"}),
+                    "bench: --samples: Value 1.5 not in range 1 to 100000000"},
+        FailureCase{
+            "UnknownSubcommand", {"render"}, 2, "The following argument was not expected: render"},
+        FailureCase{"NoSubcommand", {}, 2, "A subcommand is required"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace
