@@ -1,4 +1,4 @@
-// The stand-in renderer's two scalar fields: fractal gradient noise at a broad and a fine
+// The stand-in renderer's two scalar fields: fractal Perlin noise at a broad and a fine
 // frequency, mapped so that their product spreads over about 0 to 1.2, which the default
 // cloud settings show as soft clouds with bare surface between them.
 #pragma once
