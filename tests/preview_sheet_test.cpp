@@ -3,6 +3,7 @@
 // of its sharpness, and carries a caption; the sheet has a heading.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,39 +22,59 @@ struct Cell {
   const char* parameters;  // the base string with the cell's two values
 };
 
-// Red clouds; the four cells differ in where the weight jumps and how wide the band is.
-constexpr const char* kBase = "# 1.5 1 1 0.2 0.8 255 0 0";
-const Cell kCells[2][2] = {
-    {{"0.10", "0.00", "# 1.50 1.00 1.00 0.10 0.00 255.00 0.00 0.00"},
-     {"0.10", "0.50", "# 1.50 1.00 1.00 0.10 0.50 255.00 0.00 0.00"}},
-    {{"0.50", "0.00", "# 1.50 1.00 1.00 0.50 0.00 255.00 0.00 0.00"},
-     {"0.50", "0.50", "# 1.50 1.00 1.00 0.50 0.50 255.00 0.00 0.00"}}};
+struct SheetCase {
+  const char* name;
+  const char* base;
+  Cell cells[2][2];
+};
+
+void PrintTo(const SheetCase& sheet, std::ostream* out) { *out << sheet.name; }
+
+// Red clouds; the four cells differ in where the weight jumps and how wide the band is. A base
+// that gives only the X scale takes the other numbers from the default settings, never from the
+// cell rendered before (the plug-in keeps what a string leaves out).
+const SheetCase kSheets[] = {
+    {"FullBase",
+     "# 1.5 1 1 0.2 0.8 255 0 0",
+     {{{"0.10", "0.00", "# 1.50 1.00 1.00 0.10 0.00 255.00 0.00 0.00"},
+       {"0.10", "0.50", "# 1.50 1.00 1.00 0.10 0.50 255.00 0.00 0.00"}},
+      {{"0.50", "0.00", "# 1.50 1.00 1.00 0.50 0.00 255.00 0.00 0.00"},
+       {"0.50", "0.50", "# 1.50 1.00 1.00 0.50 0.50 255.00 0.00 0.00"}}}},
+    {"BaseWithXScaleOnly",
+     "# 1.5",
+     {{{"0.10", "0.00", "# 1.50 1.00 1.00 0.10 0.00 120.00 128.00 128.00"},
+       {"0.10", "0.50", "# 1.50 1.00 1.00 0.10 0.50 120.00 128.00 128.00"}},
+      {{"0.50", "0.00", "# 1.50 1.00 1.00 0.50 0.00 120.00 128.00 128.00"},
+       {"0.50", "0.50", "# 1.50 1.00 1.00 0.50 0.50 120.00 128.00 128.00"}}}},
+};
 
 DecodedImage Preview(const std::string& parameters) {
   const ScratchFile png(".png");
-  const HostRun run = RunHost({"preview", "--dll", kDll, "--params", parameters, "--size",
-                               kCellSize, "--out", png.path()});
+  const HostRun run = RunHost(
+      {"preview", "--dll", kDll, "--params", parameters, "--size", kCellSize, "--out", png.path()});
   EXPECT_EQ(run.exitCode, 0u) << run.output;
   return LoadImage(png.path());
 }
 
-TEST(PreviewSheet, EachCellIsThePreviewOfItsOwnSettingsInItsRowAndColumn) {
+class PreviewSheet : public testing::TestWithParam<SheetCase> {};
+
+TEST_P(PreviewSheet, EachCellIsThePreviewOfItsOwnSettingsInItsRowAndColumn) {
   const ScratchFile sheetFile(".png");
   const HostRun run =
-      RunHost({"sheet", kBase, "--dll", kDll, "--thresholds", "0.1,0.5", "--sharpness", "0,0.5",
-               "--cell", kCellSize, "--threads", "2", "--out", sheetFile.path()});
+      RunHost({"sheet", GetParam().base, "--dll", kDll, "--thresholds", "0.1,0.5", "--sharpness",
+               "0,0.5", "--cell", kCellSize, "--threads", "2", "--out", sheetFile.path()});
   ASSERT_EQ(run.exitCode, 0u) << run.output;
   const DecodedImage sheet = LoadImage(sheetFile.path());
-  EXPECT_NE(run.output.find(std::to_string(sheet.width) + "x" + std::to_string(sheet.height) +
-                            " pixels"),
-            std::string::npos)
+  EXPECT_NE(
+      run.output.find(std::to_string(sheet.width) + "x" + std::to_string(sheet.height) + " pixels"),
+      std::string::npos)
       << run.output;
 
   Place places[2][2] = {};
   std::vector<DecodedImage> previews;
   for (int row = 0; row < 2; ++row) {
     for (int column = 0; column < 2; ++column) {
-      const Cell& cell = kCells[row][column];
+      const Cell& cell = GetParam().cells[row][column];
       previews.push_back(Preview(cell.parameters));
       for (std::size_t other = 0; other + 1 < previews.size(); ++other)
         EXPECT_FALSE(previews.back().SameAs(previews[other]))
@@ -82,8 +103,12 @@ TEST(PreviewSheet, EachCellIsThePreviewOfItsOwnSettingsInItsRowAndColumn) {
     }
   EXPECT_FALSE(captions[0].SameAs(captions[1])) << "captions must tell the sharpness apart";
   EXPECT_FALSE(captions[0].SameAs(captions[2])) << "captions must tell the threshold apart";
-  EXPECT_GT(PixelsOffGround(Crop(sheet, 0, 0, sheet.width, places[0][0].y)), 40u)
-      << "no heading";
+  EXPECT_GT(PixelsOffGround(Crop(sheet, 0, 0, sheet.width, places[0][0].y)), 40u) << "no heading";
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, PreviewSheet, testing::ValuesIn(kSheets),
+                         [](const testing::TestParamInfo<SheetCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
