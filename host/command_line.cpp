@@ -1,6 +1,7 @@
 // Option values are checked as text by validators, so that a wrong one is reported with the
-// option's name and what it takes; numbers are read with std::from_chars and written with
-// std::to_chars, so a command line and an output mean the same whatever the user's locale.
+// option's name and what it takes. Sizes, colours and lists are read with std::from_chars (CLI11
+// reads the single numbers), and numbers are written with std::to_chars, so a command line and
+// an output mean the same whatever the user's locale.
 #include "host/command_line.h"
 
 #include <charconv>
