@@ -153,11 +153,9 @@ void PrintPreviewRows(const ShaderLibrary& shader, int repeats) {
                                [&] { RenderPreview(shader, kPreviewScene, 2, image); }});
   constexpr double kPixels = double{kPreviewSize.width} * kPreviewSize.height;
   const std::string preview =
-      "preview " + std::to_string(kPreviewSize.width) + "x" + std::to_string(kPreviewSize.height);
-  PrintRow(preview + ": pixels per second on 1 thread",
-           std::to_string(std::llround(kPixels / one)));
-  PrintRow(preview + ": pixels per second on 2 threads",
-           std::to_string(std::llround(kPixels / two)));
+      "preview " + WholeText(kPreviewSize.width) + "x" + WholeText(kPreviewSize.height);
+  PrintRow(preview + ": pixels per second on 1 thread", WholeText(std::llround(kPixels / one)));
+  PrintRow(preview + ": pixels per second on 2 threads", WholeText(std::llround(kPixels / two)));
   PrintRow("2 threads against 1", TwoDecimals(one / two), "at least 1.80", one / two >= 1.8);
   PrintRow(preview + ": ms on 2 threads", TwoDecimals(two * 1000.0), "under 500", two < 0.5);
 }
@@ -195,15 +193,15 @@ void RunBench(const BenchSettings& settings) {
   const LibraryCost cost = MeasureLibrary(settings.library, kLoads);
   const ShaderLibrary shader(settings.library);
   shader.Start(kDefaultParameters);
-  std::cout << settings.library << ": best of " << settings.repeats << " runs of "
-            << settings.samples << " samples and of " << settings.repeats << " previews, best of "
-            << kLoads << " loads\n\n"
+  std::cout << settings.library << ": best of " << WholeText(settings.repeats) << " runs of "
+            << WholeText(settings.samples) << " samples and of " << WholeText(settings.repeats)
+            << " previews, best of " << WholeText(kLoads) << " loads\n\n"
             << "| Measure | Figure | Goal | Met |\n|---|---|---|---|\n";
   PrintSamplerRows("constant", shader, kConstantSamplers, settings, 3.0);
   PrintSamplerRows("noise", shader, kNoiseSamplers, settings, 1.1);
   PrintPreviewRows(shader, settings.repeats);
   shader.Close();
-  PrintRow("the DLL: size in bytes", std::to_string(cost.bytes));
+  PrintRow("the DLL: size in bytes", WholeText(static_cast<long long>(cost.bytes)));
   PrintRow("the DLL: ms to load and unload, its system DLLs with it",
            TwoDecimals(cost.aloneSeconds * 1000.0));
   PrintRow("the DLL: ms to load and unload, the common dialogs already loaded",

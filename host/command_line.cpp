@@ -1,7 +1,6 @@
 // Option values are checked as text by validators, so that a wrong one is reported with the
 // option's name and what it takes. Sizes, colours and lists are read with std::from_chars (CLI11
-// reads the single numbers), and numbers are written with std::to_chars, so a command line and
-// an output mean the same whatever the user's locale.
+// reads the single numbers), so a command line means the same whatever the user's locale.
 #include "host/command_line.h"
 
 #include <charconv>
@@ -29,7 +28,7 @@ std::optional<std::vector<double>> ReadNumbers(std::string_view text, const Numb
   return values;
 }
 
-std::string Whole(double value) { return std::to_string(std::llround(value)); }
+std::string Whole(double value) { return WholeText(std::llround(value)); }
 
 // "3 numbers from 0 to 255, separated by ','"
 std::string Describe(const NumberList& list) {
@@ -94,17 +93,6 @@ std::array<float, 3> ReadColour(const std::string& text) {
 
 std::string ColourText(const std::array<float, 3>& colour) {
   return ShortestText(colour[0]) + ',' + ShortestText(colour[1]) + ',' + ShortestText(colour[2]);
-}
-
-std::string TwoDecimals(double value) {
-  char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
-  return std::string(text, end);
-}
-
-std::string ShortestText(float value) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 }  // namespace vael_host

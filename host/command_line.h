@@ -1,5 +1,5 @@
-// What the subcommands share on the command line: the options every one of them takes, the
-// checks on option values that CLI11 has no validator for, and number text for the output.
+// What the subcommands share on the command line: the options every one of them takes, and the
+// checks on option values that CLI11 has no validator for.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/image_file.h"
+#include "host/number_text.h"
 #include "host/preview_render.h"
 
 namespace vael_host {
@@ -67,10 +68,5 @@ ImageSize ReadImageSize(const std::string& text);
 std::array<float, 3> ReadColour(const std::string& text);
 // "240,228,204"
 std::string ColourText(const std::array<float, 3>& colour);
-
-// "12.30": fixed-point with two decimals, as the previews' captions and the figures show numbers.
-std::string TwoDecimals(double value);
-// The shortest text that reads back as value: "0.1" for 0.1f.
-std::string ShortestText(float value);
 
 }  // namespace vael_host

@@ -74,12 +74,12 @@ void RunEdit(const EditSettings& settings) {
     material = result;
   }
   RendererDrop(material);
-  std::cout << "shader called allocate " << ledger.allocated << " times, release "
-            << ledger.released << " times\n";
+  std::cout << "shader called allocate " << WholeText(ledger.allocated) << " times, release "
+            << WholeText(ledger.released) << " times\n";
   if (ledger.strayReleases != 0 || !ledger.out.empty())
     throw std::runtime_error(
-        "blocks released twice or never allocated: " + std::to_string(ledger.strayReleases) +
-        ", blocks never released: " + std::to_string(ledger.out.size()));
+        "blocks released twice or never allocated: " + WholeText(ledger.strayReleases) +
+        ", blocks never released: " + WholeText(static_cast<long long>(ledger.out.size())));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
+#include "host/number_text.h"
+
 namespace vael_host {
 namespace {
 
@@ -48,8 +50,8 @@ void SaveImage(const std::string& path, const RgbImage& image) {
     std::remove(path.c_str());
     throw std::runtime_error("cannot write '" + path + "'");
   }
-  std::cout << path << ": " << image.width << 'x' << image.height << " pixels, " << encoded.size()
-            << " bytes\n";
+  std::cout << path << ": " << WholeText(image.width) << 'x' << WholeText(image.height)
+            << " pixels, " << WholeText(static_cast<long long>(encoded.size())) << " bytes\n";
 }
 
 }  // namespace vael_host

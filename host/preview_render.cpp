@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/command_line.h"
 #include "host/noise_samplers.h"
+#include "host/number_text.h"
 
 namespace vael_host {
 namespace {
@@ -189,7 +189,7 @@ SampleCounts RenderPreview(const ShaderLibrary& shader, const PreviewScene& scen
 }
 
 std::string RenderTimeText(double seconds, int threadCount) {
-  return "rendered in " + TwoDecimals(seconds * 1000.0) + " ms on " + std::to_string(threadCount) +
+  return "rendered in " + TwoDecimals(seconds * 1000.0) + " ms on " + WholeText(threadCount) +
          (threadCount == 1 ? " thread" : " threads");
 }
 

@@ -35,8 +35,9 @@ void RunPreview(const PreviewSettings& settings) {
       SecondsTaken([&] { counts = RenderPreview(shader, scene, settings.output.threads, image); });
   shader.Close();
   SaveImage(settings.output.path, image);
-  std::cout << RenderTimeText(seconds, settings.output.threads) << ": " << counts.shaded
-            << " samples shaded, " << counts.changed << " changed by the shader\n";
+  std::cout << RenderTimeText(seconds, settings.output.threads) << ": "
+            << WholeText(static_cast<long long>(counts.shaded)) << " samples shaded, "
+            << WholeText(static_cast<long long>(counts.changed)) << " changed by the shader\n";
 }
 
 // The eight numbers of a parameter string as words: its text after '#' split at blanks, the

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "host/number_text.h"
+
 namespace vael_host {
 namespace {
 
@@ -11,7 +13,7 @@ HMODULE Load(const std::string& path) {
   const HMODULE module = LoadLibraryA(path.c_str());
   if (module == nullptr)
     throw std::runtime_error("cannot load shader library '" + path + "' (Windows error " +
-                             std::to_string(GetLastError()) + ")");
+                             WholeText(GetLastError()) + ")");
   return module;
 }
 

@@ -1,0 +1,18 @@
+// Numbers as the stand-in renderer writes them, with std::to_chars: '.' as the decimal
+// separator and no grouping, whatever the user's locale.
+#pragma once
+
+#include <string>
+
+namespace vael_host {
+
+// "12.30": fixed-point with two decimals, as the captions and the figures show numbers.
+std::string TwoDecimals(double value);
+
+// The shortest text that reads back as value: "0.1" for 0.1f.
+std::string ShortestText(float value);
+
+// "1000000"
+std::string WholeText(long long value);
+
+}  // namespace vael_host
