@@ -54,10 +54,11 @@ void AddOutputOptions(CLI::App& command, RenderOutput& output) {
       ->check(CLI::Range(1, 64));
 }
 
-void AddImageSizeOption(CLI::App& command, std::string name, std::string& size, std::string help) {
-  command.add_option(std::move(name), size, std::move(help))
-      ->check(Accepting(kImageSize))
-      ->type_name("WxH");
+void AddListOption(CLI::App& command, std::string name, std::string& text, const NumberList& list,
+                   std::string help) {
+  command.add_option(std::move(name), text, std::move(help))
+      ->check(Accepting(list))
+      ->type_name(list.typeName);
 }
 
 const CLI::Validator kParameterString(

@@ -38,9 +38,6 @@ std::pair<CLI::App*, Settings*> AddSubcommand(CLI::App& app, std::string name, s
 // --out PATH and --threads N for a subcommand that renders into an image file.
 void AddOutputOptions(CLI::App& command, RenderOutput& output);
 
-// An option that takes an image size, "WxH".
-void AddImageSizeOption(CLI::App& command, std::string name, std::string& size, std::string help);
-
 // A text that _ExternalTextureStartup accepts: '#' first. The library answers any other text
 // with a message box that waits for a user.
 extern const CLI::Validator kParameterString;
@@ -49,6 +46,7 @@ extern const CLI::Validator kParameterString;
 // separated by one character, none left empty, each finite and within a range. CLI11's
 // lists skip empty items, and its numbers take hexadecimal, "inf" and "nan".
 struct NumberList {
+  const char* typeName;  // as --help shows it
   char separator;
   std::size_t fewest, most;
   double lowest, highest;
@@ -56,11 +54,15 @@ struct NumberList {
 };
 // As far as a float goes, and farther than any setting a user means.
 inline constexpr double kAnyFloat = 3.0e38;
-inline constexpr NumberList kImageSize = {'x', 2, 2, 1, 16384, true};
-inline constexpr NumberList kColour = {',', 3, 3, 0, 255, false};
-inline constexpr NumberList kSettingList = {',', 1, 16, -kAnyFloat, kAnyFloat, false};
-inline constexpr NumberList kFiniteNumber = {',', 1, 1, -kAnyFloat, kAnyFloat, false};
+inline constexpr NumberList kImageSize = {"WxH", 'x', 2, 2, 1, 16384, true};
+inline constexpr NumberList kColour = {"R,G,B", ',', 3, 3, 0, 255, false};
+inline constexpr NumberList kSettingList = {"LIST", ',', 1, 16, -kAnyFloat, kAnyFloat, false};
+inline constexpr NumberList kFiniteNumber = {"FLOAT", ',', 1, 1, -kAnyFloat, kAnyFloat, false};
 CLI::Validator Accepting(const NumberList& list);
+
+// An option whose text is such a list; text holds the default.
+void AddListOption(CLI::App& command, std::string name, std::string& text, const NumberList& list,
+                   std::string help);
 
 // The values of an option text that its validator has accepted.
 std::vector<float> ReadList(const std::string& text, const NumberList& list);

@@ -132,14 +132,10 @@ void AddPreviewCommand(CLI::App& app) {
                    "the morph factor: 0 gives the --morph settings, 1 keeps the start")
       ->check(Accepting(kFiniteNumber))
       ->needs("--morph");
-  AddImageSizeOption(*command, "--size", settings->size, "the image size in pixels");
+  AddListOption(*command, "--size", settings->size, kImageSize, "the image size in pixels");
   AddOutputOptions(*command, settings->output);
-  command->add_option("--surface", settings->surface, "the cube's colour")
-      ->check(Accepting(kColour))
-      ->type_name("R,G,B");
-  command->add_option("--background", settings->background, "the background colour")
-      ->check(Accepting(kColour))
-      ->type_name("R,G,B");
+  AddListOption(*command, "--surface", settings->surface, kColour, "the cube's colour");
+  AddListOption(*command, "--background", settings->background, kColour, "the background colour");
 }
 
 void AddSheetCommand(CLI::App& app) {
@@ -151,13 +147,12 @@ void AddSheetCommand(CLI::App& app) {
       "fifth replaced by the cell's threshold and sharpness.");
   command->add_option("STRING", settings->parameters, "the parameter string")
       ->check(kParameterString);
-  command->add_option("--thresholds", settings->thresholds, "the thresholds of the rows")
-      ->check(Accepting(kSettingList))
-      ->type_name("LIST");
-  command->add_option("--sharpness", settings->sharpnesses, "the sharpness of the columns")
-      ->check(Accepting(kSettingList))
-      ->type_name("LIST");
-  AddImageSizeOption(*command, "--cell", settings->cell, "the size of each picture in pixels");
+  AddListOption(*command, "--thresholds", settings->thresholds, kSettingList,
+                "the thresholds of the rows");
+  AddListOption(*command, "--sharpness", settings->sharpnesses, kSettingList,
+                "the sharpness of the columns");
+  AddListOption(*command, "--cell", settings->cell, kImageSize,
+                "the size of each picture in pixels");
   AddOutputOptions(*command, settings->output);
 }
 
@@ -173,7 +168,8 @@ void AddMorphCommand(CLI::App& app) {
   command->add_option("TO", settings->to, "the parameter string to morph toward")->required();
   command->add_option("--frames", settings->frames, "how many frames, FROM and TO among them")
       ->check(CLI::Range(2, 64));
-  AddImageSizeOption(*command, "--cell", settings->cell, "the size of each picture in pixels");
+  AddListOption(*command, "--cell", settings->cell, kImageSize,
+                "the size of each picture in pixels");
   AddOutputOptions(*command, settings->output);
 }
 
