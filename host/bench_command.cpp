@@ -87,8 +87,8 @@ float ShadeThroughLibrary(const ShaderLibrary& shader, const HostSamplerFunction
   return sum;
 }
 
-float SampleDirectly(const HostSamplerFunctions& samplers, const std::vector<Point>& points,
-                     int samples) {
+// The table comes by value, so that its two pointers stay in registers, as they do in the DLL.
+float SampleDirectly(HostSamplerFunctions samplers, const std::vector<Point>& points, int samples) {
   float sum = 0.0f;
   for (int i = 0; i < samples; ++i) {
     const Point& p = points[static_cast<std::size_t>(i) & (kPointCount - 1)];
