@@ -16,7 +16,7 @@ void ConstantA(float, float, float, float* result) { *result = 0.5f; }
 void ConstantB(float, float, float, float* result) { *result = 0.8f; }
 
 void ShadeOneSample(benchmark::State& state) {
-  const ShaderParameters parameters;
+  const PreparedShading shading = PrepareShading(ShaderParameters{});
   HostSamplerFunctions samplers = {ConstantA, ConstantB};
   benchmark::DoNotOptimize(samplers);
   const std::uint32_t source = 1;
@@ -24,7 +24,7 @@ void ShadeOneSample(benchmark::State& state) {
   for (auto _ : state) {
     float colour[3] = {200.0f, 180.0f, 150.0f};
     std::uint32_t destination = 0;
-    ShadeSample(parameters, x, 0.5f, -0.75f, colour, &source, &destination, samplers);
+    ShadeSample(shading, x, 0.5f, -0.75f, colour, &source, &destination, samplers);
     benchmark::DoNotOptimize(colour);
     x += 1e-3f;
   }

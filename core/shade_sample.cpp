@@ -1,11 +1,15 @@
-// The per-sample work: no allocation, no text, no calls but the two samplers.
-// Renderers may run with floating-point traps unmasked, so every operation that could
-// raise invalid-operation or divide-by-zero is either guarded or written out quietly.
-// Only quiet comparisons (isless and friends) meet values that may be NaN.
+// The per-sample work: no allocation, no text, no calls but the two samplers (the exact
+// evaluations in core/exact_rounding are out of line and run only near a tie).
+// Renderers may run with floating-point traps unmasked, so every operation that could raise
+// invalid-operation, divide-by-zero or a spurious overflow is either guarded or written out
+// quietly. Only quiet comparisons (isless and friends) meet values that may be NaN.
 #include "core/shade_sample.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
+
+#include "core/exact_rounding.h"
 
 namespace vael {
 
@@ -17,87 +21,162 @@ constexpr double kPatternUnit = 0.2;
 // Doubles of this magnitude and more round to infinity as floats.
 constexpr double kFloatOverflowEdge = 0x1.ffffffp+127;
 
-constexpr double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
 
-bool ScaleCoordinate(float coordinate, float scale, float& scaled) {
-  const double divisor = kPatternUnit * scale;
-  // A zero or NaN scale gives no coordinate; an infinite one gives 0.
-  if (!std::isfinite(coordinate) || !std::islessgreater(divisor, 0.0)) return false;
-  const double quotient = coordinate / divisor;
-  if (!std::isless(quotient, kFloatOverflowEdge) || !std::isgreater(quotient, -kFloatOverflowEdge))
+// Bit patterns: a float is finite and not negative (+0 included, -0 not) exactly when its
+// bits are below kInfinityBits, and lies in [+0, 1] when they are at most kOneBits.
+constexpr std::uint32_t kInfinityBits = 0x7F800000u;
+constexpr std::uint32_t kOneBits = 0x3F800000u;
+
+// Not std::fabs: one C library here implements it with x87 code.
+double Magnitude(double value) { return __builtin_fabs(value); }
+float Magnitude(float value) { return __builtin_fabsf(value); }
+
+bool IsFinite(double value) { return std::isless(Magnitude(value), HUGE_VAL); }
+
+std::uint32_t BitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// Also false for NaN and infinities.
+bool NarrowsToFiniteFloat(double value) {
+  return std::isless(Magnitude(value), kFloatOverflowEdge);
+}
+
+// Any divisor: a zero or NaN one gives no coordinate, an infinite one gives 0.
+bool ScaleCoordinate(float coordinate, double divisor, float& scaled) {
+  if (!std::isless(Magnitude(coordinate), kFloatInfinity) || !std::islessgreater(divisor, 0.0))
     return false;
+  const double quotient = coordinate / divisor;
+  if (!NarrowsToFiniteFloat(quotient)) return false;
   scaled = static_cast<float>(quotient);
   return true;
 }
 
-// IEEE results, but an infinity meeting a zero, or two opposite infinities, give NaN
-// without raising the invalid-operation exception.
-double QuietProduct(double a, double b) {
-  if ((std::isinf(a) && b == 0.0) || (std::isinf(b) && a == 0.0)) return kQuietNaN;
-  return a * b;
-}
-
-double QuietSum(double a, double b) {
-  if (std::isinf(a) && std::isinf(b) && a != b) return kQuietNaN;
-  return a + b;
-}
-
-// Returns false where the sample is to be left alone. Below the threshold the weight is the
-// coverage itself; in the band above it the coverage is rescaled by threshold + sharpness.
-bool CloudWeight(float coverage, float threshold, float sharpness, float& weight) {
-  if (!std::isgreaterequal(coverage, threshold)) {
-    weight = coverage;
+// A finite nonzero divisor turns an infinite or NaN coordinate into an infinite or NaN
+// quotient without an exception, so one range test per axis covers the point as well.
+bool ScalePoint(const PreparedShading& shading, const float point[3], float scaled[3]) {
+  if (shading.finiteScaleDivisors) [[likely]] {
+    double quotients[3];
+    for (int axis = 0; axis < 3; ++axis)
+      quotients[axis] = point[axis] / shading.scaleDivisors[axis];
+    if (!NarrowsToFiniteFloat(quotients[0]) || !NarrowsToFiniteFloat(quotients[1]) ||
+        !NarrowsToFiniteFloat(quotients[2]))
+      return false;
+    for (int axis = 0; axis < 3; ++axis) scaled[axis] = static_cast<float>(quotients[axis]);
     return true;
   }
-  const double band = QuietSum(threshold, sharpness);
-  if (!std::isless(coverage, band) || band == 0.0) return false;
-  // coverage >= threshold and coverage < band rule out two infinities here.
-  weight = static_cast<float>(coverage / band);
+  for (int axis = 0; axis < 3; ++axis)
+    if (!ScaleCoordinate(point[axis], shading.scaleDivisors[axis], scaled[axis])) return false;
   return true;
 }
 
-// Products and sums of finite floats, formed in double, can neither overflow nor meet an
-// infinity: the common case skips the written-out IEEE rules. A sum of magnitudes is finite
-// exactly when every term is (a float overflow only sends a finite case the long way), and
-// adding magnitudes cannot raise invalid-operation.
-void BlendColour(float colour[3], const ShaderParameters& parameters, float weight) {
-  const float cloud[3] = {parameters.red, parameters.green, parameters.blue};
-  const double kept = 1.0 - weight;
-  const float magnitudes = (std::fabs(weight) + std::fabs(colour[0])) +
-                           (std::fabs(colour[1]) + std::fabs(colour[2])) +
-                           ((std::fabs(cloud[0]) + std::fabs(cloud[1])) + std::fabs(cloud[2]));
-  const bool finite = std::isless(magnitudes, std::numeric_limits<float>::infinity());
-  if (finite) {
-    for (int channel = 0; channel < 3; ++channel)
-      colour[channel] = static_cast<float>(kept * cloud[channel] + double{weight} * colour[channel]);
-  } else {
-    for (int channel = 0; channel < 3; ++channel)
-      colour[channel] = static_cast<float>(
-          QuietSum(QuietProduct(kept, cloud[channel]), QuietProduct(weight, colour[channel])));
+// a x b as float multiplication rounds it, but an infinity times a zero gives NaN without
+// raising the invalid-operation exception.
+float Coverage(float a, float b) {
+  if (std::isless(Magnitude(a), kFloatInfinity) && std::isless(Magnitude(b), kFloatInfinity))
+      [[likely]]
+    return a * b;
+  if ((std::isinf(a) && b == 0) || (std::isinf(b) && a == 0))
+    return std::numeric_limits<float>::quiet_NaN();
+  return a * b;
+}
+
+// Returns false where the sample is to be left alone. Below the threshold the weight is the
+// coverage itself; in the band above it the coverage is divided by threshold + sharpness.
+// The quick band weight: reciprocal and product each round once, and the reciprocal's
+// divisor is the sum rounded to double, off by u at most: within 3.01 u of the exact weight.
+bool CloudWeight(const PreparedShading& shading, float coverage, float& weight) {
+  if (!std::isgreaterequal(coverage, shading.threshold)) {
+    weight = coverage;
+    return true;
   }
+  if (!std::isless(coverage, shading.bandEdge)) return false;
+  if (!shading.quickBand || !SurelyRounded(coverage * shading.bandReciprocal, weight))
+    weight = RoundedQuotient(coverage, shading.threshold, shading.sharpness);
+  return true;
+}
+
+// The usual blend: a weight in [0, 1] and surface and cloud channels that are finite and not
+// negative. Both shares are then at least 0: nothing cancels, the result lies between cloud
+// and surface, and the double evaluation is within 3.01 u of the exact one (three roundings of
+// terms that only add up). So every case is decided by SurelyRounded, which cannot overflow
+// on a result no larger than FLT_MAX.
+bool OrdinaryBlend(const PreparedShading& shading, float weight, const float colour[3]) {
+  return shading.quickCloud && BitsOf(weight) <= kOneBits && BitsOf(colour[0]) < kInfinityBits &&
+         BitsOf(colour[1]) < kInfinityBits && BitsOf(colour[2]) < kInfinityBits;
+}
+
+void BlendColour(const PreparedShading& shading, float weight, float colour[3]) {
+  if (OrdinaryBlend(shading, weight, colour)) [[likely]] {
+    const double w = weight;
+    const double kept = 1.0 - w;
+    for (int channel = 0; channel < 3; ++channel) {
+      const double approximation = kept * shading.cloud[channel] + w * colour[channel];
+      float blended;
+      if (!SurelyRounded(approximation, blended))
+        blended = RoundedBlend(weight, static_cast<float>(shading.cloud[channel]), colour[channel]);
+      colour[channel] = blended;
+    }
+    return;
+  }
+  for (int channel = 0; channel < 3; ++channel)
+    colour[channel] =
+        RoundedBlend(weight, static_cast<float>(shading.cloud[channel]), colour[channel]);
 }
 
 }  // namespace
 
-int ShadeSample(const ShaderParameters& parameters, float x, float y, float z, float colour[3],
+PreparedShading PrepareShading(const ShaderParameters& parameters) {
+  PreparedShading shading{};
+  const float scales[3] = {parameters.xScale, parameters.yScale, parameters.zScale};
+  shading.finiteScaleDivisors = true;
+  for (int axis = 0; axis < 3; ++axis) {
+    const double divisor = kPatternUnit * scales[axis];
+    shading.scaleDivisors[axis] = divisor;
+    shading.finiteScaleDivisors =
+        shading.finiteScaleDivisors && IsFinite(divisor) && std::islessgreater(divisor, 0.0);
+  }
+
+  const float threshold = parameters.threshold;
+  const float sharpness = parameters.sharpness;
+  shading.threshold = threshold;
+  shading.sharpness = sharpness;
+  // The band holds no coverage when threshold + sharpness is zero (finite floats sum to a
+  // double 0 exactly then), NaN or -inf: an edge of -inf says so.
+  const bool finiteSum = IsFinite(threshold) && IsFinite(sharpness);
+  const double roundedSum = finiteSum ? double{threshold} + double{sharpness} : 0.0;
+  const float edge = LeastFloatNotBelowSum(threshold, sharpness);
+  const bool emptyBand = (finiteSum && roundedSum == 0) || std::isnan(edge);
+  shading.bandEdge = emptyBand ? -kFloatInfinity : edge;
+  // In the band |coverage| <= max(|threshold|, |sum|), so weights stay below 2^64 (1 + u).
+  shading.quickBand = finiteSum && roundedSum != 0 &&
+                      Magnitude(double{threshold}) <= 0x1p64 * Magnitude(roundedSum);
+  shading.bandReciprocal = shading.quickBand ? 1.0 / roundedSum : 0.0;
+
+  const float cloud[3] = {parameters.red, parameters.green, parameters.blue};
+  shading.quickCloud = true;
+  for (int channel = 0; channel < 3; ++channel) {
+    shading.cloud[channel] = cloud[channel];
+    shading.quickCloud = shading.quickCloud && BitsOf(cloud[channel]) < kInfinityBits;
+  }
+  return shading;
+}
+
+int ShadeSample(const PreparedShading& shading, float x, float y, float z, float colour[3],
                 const std::uint32_t* source, std::uint32_t* destination,
                 const HostSamplerFunctions& samplers) {
-  float scaledX, scaledY, scaledZ;
-  if (!ScaleCoordinate(x, parameters.xScale, scaledX) ||
-      !ScaleCoordinate(y, parameters.yScale, scaledY) ||
-      !ScaleCoordinate(z, parameters.zScale, scaledZ))
-    return 1;
+  const float point[3] = {x, y, z};
+  float scaled[3];
+  if (!ScalePoint(shading, point, scaled)) return 1;
 
   float b = 0.0f;
   float a = 0.0f;
-  samplers.sampleB(scaledX, scaledY, scaledZ, &b);
-  samplers.sampleA(scaledX, scaledY, scaledZ, &a);
+  samplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
+  samplers.sampleA(scaled[0], scaled[1], scaled[2], &a);
 
-  const float coverage = static_cast<float>(QuietProduct(a, b));
   float weight;
-  if (!CloudWeight(coverage, parameters.threshold, parameters.sharpness, weight)) return 1;
+  if (!CloudWeight(shading, Coverage(a, b), weight)) return 1;
 
-  BlendColour(colour, parameters, weight);
+  BlendColour(shading, weight, colour);
   *destination = *source;
   return 1;
 }

@@ -9,11 +9,28 @@
 
 namespace vael {
 
+// What shading needs of a parameter set, worked out once when the set changes rather than for
+// every sample. Whatever changes the set prepares it again before the next sample is shaded.
+struct PreparedShading {
+  double scaleDivisors[3];  // 0.2 times each axis scale: the point is divided by these
+  double bandReciprocal;    // 1 / (threshold + sharpness rounded to double), if quickBand
+  double cloud[3];          // red, green, blue
+  float threshold;
+  float sharpness;
+  float bandEdge;            // a coverage from threshold up is in the band when below this
+  bool finiteScaleDivisors;  // all three finite and nonzero
+  bool quickBand;            // band weights are bounded, and may start from bandReciprocal
+  bool quickCloud;           // every cloud channel finite and not negative
+};
+
+PreparedShading PrepareShading(const ShaderParameters& parameters);
+
 // Shades colour (red, green, blue on the 0 to 255 scale) in place and copies *source to
-// *destination when it changes the colour. Never divides by zero, never hands a sampler a
-// coordinate that is not finite, and raises no invalid-operation exception for any settings
-// or quiet-NaN samples. Always returns 1.
-int ShadeSample(const ShaderParameters& parameters, float x, float y, float z, float colour[3],
+// *destination when it changes the colour. Band weights and blended channels are the exact
+// values rounded once to float. Never divides by zero, never hands a sampler a coordinate
+// that is not finite, and raises no invalid-operation exception for any settings or quiet-NaN
+// samples, nor overflow where the result does not overflow. Always returns 1.
+int ShadeSample(const PreparedShading& shading, float x, float y, float z, float colour[3],
                 const std::uint32_t* source, std::uint32_t* destination,
                 const HostSamplerFunctions& samplers);
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
+#include "core/exact_rounding.h"
 #include "core/number_text.h"
 
 namespace vael {
@@ -55,8 +55,7 @@ void MorphParameters(ShaderParameters& parameters, const char* text, float t) {
   const std::size_t count = ReadParameterNumbers(text, targets);
   for (std::size_t i = 0; i < count; ++i) {
     float& field = parameters.*kParameterFields[i];
-    const double target = targets[i];
-    field = static_cast<float>(std::fma(static_cast<double>(t), field - target, target));
+    field = RoundedInterpolation(targets[i], t, field);
   }
 }
 

@@ -38,8 +38,9 @@ using ParameterText = std::span<char, kParameterTextCapacity>;
 // for which no number was read keeps its value. A null text changes nothing.
 void LoadParameters(ShaderParameters& parameters, const char* text);
 
-// Moves every field that the text supplies a target for to target + t * (field - target):
-// t = 0 gives the text's values, t = 1 keeps the set. A null text changes nothing.
+// Moves every field that the text supplies a target for to target + t * (field - target),
+// the exact value rounded once to float: t = 0 gives the text's values, t = 1 keeps the set.
+// A null text changes nothing.
 void MorphParameters(ShaderParameters& parameters, const char* text, float t);
 
 // Writes "# " and the eight fields with two decimals, blank-separated, and returns the length.

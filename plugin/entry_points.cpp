@@ -18,10 +18,19 @@ ShaderParameters shaderParameters;
 // This library, where the dialog finds its template and picture.
 HINSTANCE moduleHandle = nullptr;
 
+// What shading reads of the set, prepared whenever the set may have changed: every entry point
+// that can change it (start-up, morph, editing with the dialog and its colour picker) prepares
+// it again before returning, and no shading call overlaps those.
+PreparedShading preparedShading = PrepareShading(shaderParameters);
+
+void PrepareSharedShading() { preparedShading = PrepareShading(shaderParameters); }
+
 }  // namespace
 }  // namespace vael
 
 using vael::moduleHandle;
+using vael::PrepareSharedShading;
+using vael::preparedShading;
 using vael::shaderParameters;
 
 extern "C" {
@@ -42,27 +51,37 @@ int ExternalTextureStartup(std::int32_t, std::int32_t, const char* parameterText
     MessageBoxA(GetFocus(), "External texture: Startup", "Parameter list missing", MB_SYSTEMMODAL);
   else
     vael::LoadParameters(shaderParameters, parameterText);
+  PrepareSharedShading();
   return 1;
 }
 
 int ExternalTextureMorph(const char* parameterText, float t) {
   const vael::HeldFloatingPoint held;
   vael::MorphParameters(shaderParameters, parameterText, t);
+  PrepareSharedShading();
   return 1;
 }
 
-int ExternalTextureProcedure(std::int32_t, std::int32_t, std::int32_t, float x, float y, float z,
-                             std::int32_t, std::int32_t, std::int32_t, const std::uint32_t* source,
-                             std::int32_t, float* colour, std::int32_t, std::uint32_t* destination,
-                             const HostSamplerFunctions* samplers) {
-  return vael::ShadeSample(shaderParameters, x, y, z, colour, source, destination, *samplers);
+// Called once per sample: flattened, so that the core's shading is compiled into it (link-time
+// optimisation alone leaves it a call). The core's rare exact paths stay out of line.
+[[gnu::flatten]] int ExternalTextureProcedure(std::int32_t, std::int32_t, std::int32_t, float x,
+                                              float y, float z, std::int32_t, std::int32_t,
+                                              std::int32_t, const std::uint32_t* source,
+                                              std::int32_t, float* colour, std::int32_t,
+                                              std::uint32_t* destination,
+                                              const HostSamplerFunctions* samplers) {
+  return vael::ShadeSample(preparedShading, x, y, z, colour, source, destination, *samplers);
 }
 
 void ExternalTextureClose() {}
 
 char* SetExternalParameters(char* parameterText, HWND parent, const HostMemoryFunctions* memory) {
   const vael::HeldFloatingPoint held;
-  return vael::EditParameters(shaderParameters, moduleHandle, parameterText, parent, *memory);
+  // The dialog writes the set as it goes (a picked colour even when it is then cancelled).
+  char* const result =
+      vael::EditParameters(shaderParameters, moduleHandle, parameterText, parent, *memory);
+  PrepareSharedShading();
+  return result;
 }
 
 }  // extern "C"

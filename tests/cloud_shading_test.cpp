@@ -60,8 +60,8 @@ class CloudShading : public testing::Test {
     valueA = a;
     valueB = b;
     Shaded shaded{colour, kUntouched};
-    EXPECT_EQ(ShadeSample(parameters, point[0], point[1], point[2], shaded.colour.data(),
-                          &kSource, &shaded.destination, kSamplers),
+    EXPECT_EQ(ShadeSample(PrepareShading(parameters), point[0], point[1], point[2],
+                          shaded.colour.data(), &kSource, &shaded.destination, kSamplers),
               1);
     if (shaded.touched()) {
       EXPECT_EQ(shaded.destination, kSource);

@@ -40,7 +40,7 @@ struct Shaded {
   bool touched() const { return destination != kUntouched; }
 };
 
-std::vector<Shaded> ShadeGrid(const ShaderParameters& parameters) {
+std::vector<Shaded> ShadeGrid(const PreparedShading& shading) {
   std::vector<Shaded> shaded;
   shaded.reserve(kGridSide * kGridSide * kGridSide);
   for (int i = 0; i < kGridSide; ++i)
@@ -50,7 +50,7 @@ std::vector<Shaded> ShadeGrid(const ShaderParameters& parameters) {
         std::array<float, 3> colour = {float(i * 10 % 256), float(j * 10 % 256),
                                        float(k * 10 % 256)};
         std::uint32_t destination = kUntouched;
-        ShadeSample(parameters, 0.3f * float(i - 12), 0.7f * float(j), -0.45f * float(k),
+        ShadeSample(shading, 0.3f * float(i - 12), 0.7f * float(j), -0.45f * float(k),
                     colour.data(), &source, &destination, kFields);
         shaded.push_back({{std::bit_cast<std::uint32_t>(colour[0]),
                            std::bit_cast<std::uint32_t>(colour[1]),
@@ -67,7 +67,7 @@ TEST(CloudShadingThreads, EightThreadsSharingOneSetGetTheSingleThreadedResults) 
   parameters.zScale = 0.75f;
   parameters.threshold = 0.5f;
   parameters.sharpness = 0.25f;
-  const ShaderParameters& shared = parameters;
+  const PreparedShading shared = PrepareShading(parameters);
 
   const std::vector<Shaded> reference = ShadeGrid(shared);
   ASSERT_TRUE(std::ranges::any_of(reference, &Shaded::touched));

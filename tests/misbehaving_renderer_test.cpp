@@ -132,7 +132,8 @@ TEST_F(MisbehavingRenderer, AMillionInterleavedCallsMatchTheCoreLibrary) {
       const std::uint32_t source = static_cast<std::uint32_t>(call);
       std::uint32_t dllDestination = 0xFFFFFFFFu, coreDestination = 0xFFFFFFFFu;
       ASSERT_EQ(CallProcedure(x, y, z, dllColour, &source, &dllDestination, &kWavySamplers), 1u);
-      ShadeSample(mirror_, x, y, z, coreColour, &source, &coreDestination, kWavySamplers);
+      ShadeSample(PrepareShading(mirror_), x, y, z, coreColour, &source, &coreDestination,
+                  kWavySamplers);
       ASSERT_EQ(std::memcmp(dllColour, coreColour, sizeof dllColour), 0) << "call " << call;
       ASSERT_EQ(dllDestination, coreDestination) << "call " << call;
       ++procedures;

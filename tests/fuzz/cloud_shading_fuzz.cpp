@@ -107,8 +107,8 @@ Outcome Shade(const Sample& sample, bool trapping) {
     feclearexcept(FE_ALL_EXCEPT);
     feenableexcept(FE_INVALID | FE_DIVBYZERO);
   }
-  const int result = ShadeSample(sample.parameters, sample.x, sample.y, sample.z, colour.data(),
-                                 &sample.source, &destination, kSamplers);
+  const int result = ShadeSample(PrepareShading(sample.parameters), sample.x, sample.y, sample.z,
+                                 colour.data(), &sample.source, &destination, kSamplers);
   if (trapping) fedisableexcept(FE_INVALID | FE_DIVBYZERO);
   return {result,
           {BitsOf(colour[0]), BitsOf(colour[1]), BitsOf(colour[2])},

@@ -111,9 +111,10 @@ Fingerprint DllFingerprint() {
 }
 
 Fingerprint CoreFingerprint(const vael::ShaderParameters& parameters) {
+  const vael::PreparedShading shading = vael::PrepareShading(parameters);
   return TakeFingerprint([&](float x, float y, float z, float* colour, const std::uint32_t* source,
                              std::uint32_t* destination) {
-    vael::ShadeSample(parameters, x, y, z, colour, source, destination, kProbeSamplers);
+    vael::ShadeSample(shading, x, y, z, colour, source, destination, kProbeSamplers);
   });
 }
 

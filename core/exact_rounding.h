@@ -1,0 +1,42 @@
+// Float results of the shader's three mixed expressions, each the exact value over its float
+// operands rounded once to the nearest float, ties to even. Written by hand: no FMA
+// instruction can be relied on in a 32-bit Windows renderer, and no library fma there is
+// proven correctly rounded; doubles with error-free sums do the work instead.
+#pragma once
+
+namespace vael {
+
+// The quick test that lets a double evaluation stand for the exact value: rounded is
+// approximation rounded to float, and the answer says whether that is also the exact value
+// rounded. approximation must lie within 30 u |approximation| of the exact value (u = 2^-53,
+// a double's unit roundoff). The two products below are then one on either side of the exact
+// value (each is off by at most u of itself, and the margin is 32 u), and rounding is
+// monotone: when both give the same float, so do the exact value and approximation. Fails
+// only within a relative 2^-48 of a float midpoint (or of the float overflow edge, which is
+// one), a chance of about 2^-23. Raises nothing but inexact (and underflow below the float
+// normal range) while |approximation| <= FLT_MAX (1 + 2^-26).
+inline bool SurelyRounded(double approximation, float& rounded) {
+  constexpr double kMargin = 0x1p-48;
+  rounded = static_cast<float>(approximation);
+  const float above = static_cast<float>(approximation * (1 + kMargin));
+  const float below = static_cast<float>(approximation * (1 - kMargin));
+  return above == below;
+}
+
+// (1 - weight) x cloud + weight x surface, rounded once. Non-finite operands follow the IEEE
+// rules of that formula evaluated in double, but quietly: no invalid-operation exception.
+float RoundedBlend(float weight, float cloud, float surface);
+
+// target + factor x (value - target), rounded once; non-finite operands as for RoundedBlend.
+float RoundedInterpolation(float target, float factor, float value);
+
+// dividend / (addend + otherAddend), the sum exact and the quotient rounded once. The caller
+// guarantees that the sum is not zero and that dividend is finite.
+float RoundedQuotient(float dividend, float addend, float otherAddend);
+
+// The least float not below the exact addend + otherAddend (-FLT_MAX for sums below it,
+// infinity above FLT_MAX, NaN for NaN): so for every float v, v < that float exactly when
+// v < addend + otherAddend. Quiet for every operand.
+float LeastFloatNotBelowSum(float addend, float otherAddend);
+
+}  // namespace vael
