@@ -1,0 +1,454 @@
+// Blending, band weights and morphing against exact arithmetic (MPFR), bit for bit: random
+// operands of ordinary size, of every bit pattern, subnormal and huge, of both signs, and
+// operands built to land exactly on a float tie or right next to one. The shader is driven
+// through ShadeSample and MorphParameters, as the entry points drive it.
+// VAEL_ORACLE_SAMPLES sets the operand count of each random kind (default 1,000,000), for
+// longer runs such as VAEL_ORACLE_SAMPLES=50000000.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "core/number_text.h"
+#include "core/shade_sample.h"
+#include "core/shader_parameters.h"
+#include "tests/support/exact_cases.h"
+#include "tests/support/exact_oracle.h"
+
+namespace vael {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+
+std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+float FromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+std::string Hex(float value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", Bits(value));
+  return text;
+}
+
+std::uint64_t SampleCount() {
+  const char* text = std::getenv("VAEL_ORACLE_SAMPLES");
+  if (text == nullptr) return 1000000;
+  return std::strtoull(text, nullptr, 10);
+}
+
+// Constant samplers: the coverage is a x b for the values the test chooses.
+float sampleA = 0;
+float sampleB = 1;
+void ChosenA(float, float, float, float* result) { *result = sampleA; }
+void ChosenB(float, float, float, float* result) { *result = sampleB; }
+constexpr HostSamplerFunctions kChosen = {ChosenA, ChosenB};
+
+struct Shaded {
+  bool touched;
+  std::array<float, 3> colour;
+};
+
+Shaded ShadeWithCore(const ShaderParameters& parameters, float a, float b,
+                     std::array<float, 3> colour) {
+  sampleA = a;
+  sampleB = b;
+  const std::uint32_t source = 1;
+  std::uint32_t destination = 0;
+  ShadeSample(PrepareShading(parameters), 0.5f, 0.25f, -0.75f, colour.data(), &source, &destination,
+              kChosen);
+  return {destination == source, colour};
+}
+
+// Operands of the kinds the comparisons mix.
+class Operands {
+ public:
+  explicit Operands(std::uint64_t seed) : random_(seed) {}
+
+  std::uint64_t Next() { return random_(); }
+  bool Coin() { return (random_() & 1) != 0; }
+  int Below(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(n)); }
+
+  // Any finite float: every exponent, subnormals, both signs.
+  float AnyFinite() {
+    for (;;) {
+      const float value = FromBits(static_cast<std::uint32_t>(random_()));
+      if (std::isfinite(value)) return value;
+    }
+  }
+  // A float in [0, 1] with a full significand, now and then exactly 0 or 1.
+  float Unit() {
+    switch (Below(64)) {
+      case 0:
+        return 0.0f;
+      case 1:
+        return 1.0f;
+      default:
+        return std::ldexp(static_cast<float>((random_() >> 40) | 0x800000u), -24 - Below(8));
+    }
+  }
+  float Colour() { return 255.0f * Unit(); }
+  // Mostly ordinary values, sometimes negative, sometimes of any size.
+  float Mixed(float scale) {
+    const int kind = Below(8);
+    if (kind == 0) return AnyFinite();
+    const float value = scale * Unit();
+    return kind == 1 ? -value : value;
+  }
+  // A float a few representable steps from value, either way.
+  float Near(float value, int steps) {
+    const int n = Below(2 * steps + 1) - steps;
+    for (int i = 0; i < std::abs(n); ++i)
+      value = std::nextafter(value, n > 0 ? INFINITY : -INFINITY);
+    return value;
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+// (1 - w) k + w s = k + w (s - k) lands on a float midpoint when w = j 2^-p and
+// s = k + 2^p o h, h being half the float spacing at k and j o odd: the value is k + j o h.
+// With p <= 24, 1 - w is a float too, and the same value comes with the roles of cloud and
+// surface swapped. Short of a tie: with w = 2^-p and s = 2^p o h the value is
+// k + o h - 2^-p k, off the midpoint by less than a double can hold once p > 53.
+struct Blend {
+  float weight, cloud, surface;
+};
+
+struct TieShape {
+  int p, j;
+  bool swapped, shortOfTie;
+  float Weight() const {
+    const float w = std::ldexp(static_cast<float>(j), -p);
+    return swapped ? 1.0f - w : w;
+  }
+};
+
+TieShape RandomTieShape(Operands& operands, bool shortOfTie) {
+  if (shortOfTie) return {30 + operands.Below(80), 1, false, true};
+  const int p = 1 + operands.Below(40);
+  int j = 2 * operands.Below(operands.Coin() ? 4 : 512) + 1;
+  while (std::ldexp(static_cast<float>(j), -p) >= 1) j = 1;
+  return {p, j, p <= 24 && operands.Coin(), false};
+}
+
+// Gives false when s is no float; signs are mixed in, and bases below the normal range.
+bool TieOperands(Operands& operands, const TieShape& shape, Blend& blend) {
+  float base = std::fabs(operands.Below(4) == 0 ? FromBits(operands.Next() & 0x00FFFFFFu)
+                         : operands.Coin()      ? operands.Mixed(1000.0f)
+                                                : operands.AnyFinite());
+  if (!(base > 0 && base < 0x1p100f)) return false;
+  // Clearing base's lowest bits keeps s within 24 significant bits when 2^p is large.
+  const int clear = std::max(0, shape.p - 21);
+  base = FromBits(Bits(base) & ~((std::uint32_t{1} << std::min(clear, 23)) - 1));
+  if (!(base > 0)) return false;
+  const int o = (2 * operands.Below(4) + 1) * (operands.Coin() ? 1 : -1);
+  const double halfSpacing = (std::nextafter(base, INFINITY) - double{base}) / 2;
+  const double other = (shape.shortOfTie ? 0.0 : base) + std::ldexp(o * halfSpacing, shape.p);
+  if (static_cast<double>(static_cast<float>(other)) != other) return false;
+  const float sign = operands.Coin() ? 1.0f : -1.0f;
+  const float cloud = sign * base, surface = sign * static_cast<float>(other);
+  blend =
+      shape.swapped ? Blend{shape.Weight(), surface, cloud} : Blend{shape.Weight(), cloud, surface};
+  return true;
+}
+
+// count blends that share one weight, as the channels of a sample or the fields of a morph
+// do, of one kind: ordinary, mixed, any finite operands, ties, the floats next to ties, short
+// of ties, or two shares that cancel: the surface the float nearest to -(1 - w) k / w.
+template <std::size_t count>
+std::array<Blend, count> BlendsOfOneWeight(Operands& operands, std::uint64_t kind) {
+  std::array<Blend, count> blends;
+  const std::uint64_t which = kind % 7;
+  const auto operand = [&](float scale) {
+    return which == 0   ? scale * operands.Unit()
+           : which == 1 ? operands.Mixed(scale)
+                        : operands.AnyFinite();
+  };
+  if (which <= 2) {
+    const float weight = operand(which == 0 ? 1.0f : 2.0f);
+    for (Blend& blend : blends) blend = {weight, operand(255.0f), operand(255.0f)};
+  } else if (which == 6) {
+    const float weight = operands.Coin() ? operands.Unit() : operands.Mixed(4.0f);
+    for (Blend& blend : blends) {
+      const float cloud = operands.Coin() ? operands.Mixed(255.0f) : operands.AnyFinite();
+      const float surface = static_cast<float>(-(1.0 - weight) * cloud / weight);
+      blend = {weight, cloud, std::isfinite(surface) ? surface : cloud};
+    }
+  } else {
+    const TieShape shape = RandomTieShape(operands, which == 5);
+    for (Blend& blend : blends)
+      while (!TieOperands(operands, shape, blend)) {
+      }
+    if (which == 4) {  // next to the ties
+      const float weight = operands.Near(shape.Weight(), 2);
+      for (Blend& blend : blends)
+        blend = {weight, operands.Near(blend.cloud, 2), operands.Near(blend.surface, 2)};
+    }
+  }
+  return blends;
+}
+
+// Reports the first few mismatches with their operands; describe gives the text.
+class Mismatches {
+ public:
+  template <typename Describe>
+  bool Check(bool same, const Describe& describe) {
+    if (same) return true;
+    if (++count_ <= 10) ADD_FAILURE() << describe();
+    return false;
+  }
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+TEST(ExactOracle, RoundsOnceToNearestEvenWithSubnormalsAndOverflow) {
+  ExactOracle oracle;
+  // 1 + 2^-24 and 1 + 3 2^-24 are ties: to the even neighbour.
+  EXPECT_EQ(Bits(oracle.Interpolation(1.0f, 0x1p-24f, 2.0f)), 0x3F800000u);
+  EXPECT_EQ(Bits(oracle.Interpolation(1.0f, 0x1p-24f, 4.0f)), 0x3F800002u);
+  EXPECT_EQ(Bits(oracle.Interpolation(1.0f, 0x1p-24f, 2.5f)), 0x3F800001u);  // past the tie
+  // 2^-150 and 3 2^-150 are ties below the normal range.
+  EXPECT_EQ(Bits(oracle.Product(0x1p-75f, 0x1p-75f)), 0x00000000u);
+  EXPECT_EQ(Bits(oracle.Product(0x1.8p-74f, 0x1p-75f)), 0x00000002u);
+  EXPECT_EQ(Bits(oracle.Product(0x1.8p-75f, 0x1p-75f)), 0x00000001u);   // 0.75 2^-149
+  EXPECT_EQ(Bits(oracle.Product(-0x1.8p-76f, 0x1p-75f)), 0x80000000u);  // -0.375 2^-149
+  // Halfway between FLT_MAX and 2^128 (31 601 x 1801 2^103) rounds to even: infinity; 2^79
+  // below it (FLT_MAX + 2^-24 (2^127 - 2^103)) to FLT_MAX.
+  EXPECT_EQ(oracle.Product(18631.0f, 1801.0f * 0x1p103f), INFINITY);
+  EXPECT_EQ(oracle.Interpolation(kFloatMax, -0x1p-24f, 0x1.fffffep126f), kFloatMax);
+  EXPECT_EQ(Bits(oracle.Quotient(1.0f, 1.0f, 2.0f)), 0x3EAAAAABu);
+  EXPECT_TRUE(oracle.BelowSum(1.0f, 1.0f, 1e-45f));
+  EXPECT_FALSE(oracle.BelowSum(1.0f, 1.0f, -0.0f));
+}
+
+// The table that the Wine tests also run through the real DLL: its bits are the oracle's.
+TEST(ExactCases, TheTablesBitsAreTheExactResultsAndTheCoresToo) {
+  ExactOracle oracle;
+  for (const ExactSampleCase& c : kExactSampleCases) {
+    SCOPED_TRACE(c.what);
+    const ShaderParameters parameters = c.Parameters();
+    const float v = oracle.Product(c.Value(c.a), c.Value(c.b));
+    bool touched = true;
+    float weight = v;
+    if (std::isgreaterequal(v, parameters.threshold)) {
+      touched = oracle.BelowSum(v, parameters.threshold, parameters.sharpness);
+      if (touched) weight = oracle.Quotient(v, parameters.threshold, parameters.sharpness);
+    }
+    ASSERT_EQ(touched, c.touched);
+    const float cloud[3] = {parameters.red, parameters.green, parameters.blue};
+    for (int channel = 0; channel < 3; ++channel) {
+      const float surface = c.Value(c.surface[channel]);
+      const float expected = touched ? oracle.Blend(weight, cloud[channel], surface) : surface;
+      EXPECT_EQ(Bits(expected), c.shaded[channel]) << "channel " << channel;
+    }
+    const Shaded shaded = ShadeWithCore(parameters, c.Value(c.a), c.Value(c.b), c.Surface());
+    EXPECT_EQ(shaded.touched, c.touched);
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_EQ(Bits(shaded.colour[channel]), c.shaded[channel]) << "core, channel " << channel;
+  }
+  for (const ExactMorphCase& c : kExactMorphCases) {
+    SCOPED_TRACE(c.what);
+    ShaderParameters parameters = c.Start();
+    MorphParameters(parameters, c.TargetText().c_str(), c.Value(c.t));
+    const float morphed[3] = {parameters.red, parameters.green, parameters.blue};
+    for (int channel = 0; channel < 3; ++channel) {
+      const float expected =
+          oracle.Interpolation(c.Value(c.target[channel]), c.Value(c.t), c.Value(c.cloud[channel]));
+      EXPECT_EQ(Bits(expected), c.morphed[channel]) << "channel " << channel;
+      EXPECT_EQ(Bits(morphed[channel]), c.morphed[channel]) << "core, channel " << channel;
+    }
+  }
+}
+
+// The weight is the coverage itself below the threshold: a NaN threshold puts every coverage
+// there, and sampler values (w, 1) make the coverage w.
+TEST(ExactRounding, BlendedChannelsAreTheExactValuesRoundedOnce) {
+  ExactOracle oracle;
+  Operands operands(1);
+  Mismatches mismatches;
+  ShaderParameters parameters;
+  parameters.threshold = kNaN;
+  const std::uint64_t count = SampleCount();
+  for (std::uint64_t i = 0; i < count; i += 3) {
+    const std::array<Blend, 3> blends = BlendsOfOneWeight<3>(operands, i / 3);
+    const float weight = blends[0].weight;
+    parameters.red = blends[0].cloud;
+    parameters.green = blends[1].cloud;
+    parameters.blue = blends[2].cloud;
+    const Shaded shaded = ShadeWithCore(parameters, weight, 1.0f,
+                                        {blends[0].surface, blends[1].surface, blends[2].surface});
+    for (int channel = 0; channel < 3; ++channel) {
+      const Blend& blend = blends[channel];
+      const float expected = oracle.Blend(weight, blend.cloud, blend.surface);
+      mismatches.Check(Bits(shaded.colour[channel]) == Bits(expected), [&] {
+        return "blend w " + Hex(weight) + " k " + Hex(blend.cloud) + " s " + Hex(blend.surface) +
+               ": " + Hex(shaded.colour[channel]) + ", exactly " + Hex(expected);
+      });
+    }
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+}
+
+// A coverage v, threshold and sharpness; the band weight shows as the red channel of a black
+// cloud over a surface of 1 (the blend of 0 and 1 by w is w itself).
+struct Band {
+  float coverage, threshold, sharpness;
+};
+
+// v / (threshold + sharpness) within about 2^-48 of a float midpoint m: threshold is chosen so
+// that the sum is v / m to within a float step of threshold, which is tiny beside sharpness.
+Band NearTieBand(Operands& operands) {
+  const float sharpness =
+      operands.Coin() ? 0.5f + operands.Unit() : std::fabs(operands.AnyFinite());
+  const float coverage = sharpness * (0.001f + 0.99f * operands.Unit());
+  const double quotient = double{coverage} / sharpness;
+  const float nearest = static_cast<float>(quotient);
+  const float neighbour = std::nextafter(nearest, quotient >= nearest ? INFINITY : -INFINITY);
+  const double midpoint = (double{nearest} + double{neighbour}) / 2;
+  const float threshold = static_cast<float>(coverage / midpoint - sharpness);
+  return {coverage, operands.Near(threshold, 3), sharpness};
+}
+
+// Exact ties below the normal float range: v = c o 2^(e - 150) over a sum c 2^e with o odd
+// gives o 2^-150, halfway between two subnormal floats.
+Band SubnormalTieBand(Operands& operands) {
+  const int c = 2 * operands.Below(64) + 1;
+  const int o = 2 * operands.Below(64) + 1;
+  const int e = 1 + operands.Below(100);
+  const float sharpness = std::ldexp(static_cast<float>(c), e);
+  return {std::ldexp(static_cast<float>(c * o), e - 150), operands.Coin() ? 0.0f : -0.0f,
+          sharpness};
+}
+
+// Coverage next to a sum whose addends are far apart in size, where a rounded sum would give
+// the comparison the wrong way.
+Band EdgeBand(Operands& operands) {
+  const float threshold = operands.Mixed(2.0f);
+  const float sharpness = std::ldexp(operands.Mixed(1.0f), -operands.Below(90)) *
+                          (threshold == 0 ? 1.0f : std::fabs(threshold));
+  const float rounded = static_cast<float>(double{threshold} + double{sharpness});
+  return {operands.Near(rounded, 2), threshold, sharpness};
+}
+
+Band RandomBand(Operands& operands, std::uint64_t index) {
+  switch (index % 6) {
+    case 0:
+      return {operands.Unit() * 1.2f, operands.Unit(), operands.Unit()};
+    case 1:
+      return {operands.Mixed(2.0f), operands.Mixed(1.0f), operands.Mixed(1.0f)};
+    case 2:
+      return {operands.AnyFinite(), operands.AnyFinite(), operands.AnyFinite()};
+    case 3:
+      return NearTieBand(operands);
+    case 4:
+      return SubnormalTieBand(operands);
+    default:
+      return EdgeBand(operands);
+  }
+}
+
+TEST(ExactRounding, BandWeightsAndTheBandTestAreExact) {
+  ExactOracle oracle;
+  Operands operands(2);
+  Mismatches mismatches;
+  ShaderParameters parameters;
+  parameters.red = 0;
+  const std::uint64_t count = SampleCount();
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const Band band = RandomBand(operands, i);
+    parameters.threshold = band.threshold;
+    parameters.sharpness = band.sharpness;
+    // Green and blue blend by the band weight as well.
+    const auto [green, blue] = BlendsOfOneWeight<2>(operands, i);
+    parameters.green = green.cloud;
+    parameters.blue = blue.cloud;
+    const Shaded shaded =
+        ShadeWithCore(parameters, band.coverage, 1.0f, {1.0f, green.surface, blue.surface});
+    const auto operandText = [&] {
+      return "v " + Hex(band.coverage) + " threshold " + Hex(band.threshold) + " sharpness " +
+             Hex(band.sharpness);
+    };
+    const bool belowThreshold = band.coverage < band.threshold;
+    // A band whose divisor is exactly zero holds nothing: no division by zero.
+    const bool inBand = !belowThreshold && band.threshold != -band.sharpness &&
+                        oracle.BelowSum(band.coverage, band.threshold, band.sharpness);
+    if (!mismatches.Check(shaded.touched == (belowThreshold || inBand), [&] {
+          return operandText() + ": touched " + std::to_string(shaded.touched);
+        }))
+      continue;
+    if (!shaded.touched) continue;
+    const float weight = belowThreshold
+                             ? band.coverage
+                             : oracle.Quotient(band.coverage, band.threshold, band.sharpness);
+    // An infinite weight blends to NaN (infinity times the black cloud's 0).
+    if (std::isinf(weight)) {
+      mismatches.Check(std::isnan(shaded.colour[0]),
+                       [&] { return operandText() + ": infinite weight"; });
+      continue;
+    }
+    // The black cloud over a surface of 1 shows the weight, a -0 weight as +0.
+    const std::array<float, 3> expected = {oracle.Blend(weight, 0.0f, 1.0f),
+                                           oracle.Blend(weight, green.cloud, green.surface),
+                                           oracle.Blend(weight, blue.cloud, blue.surface)};
+    mismatches.Check(Bits(shaded.colour[0]) == Bits(expected[0]) &&
+                         Bits(shaded.colour[1]) == Bits(expected[1]) &&
+                         Bits(shaded.colour[2]) == Bits(expected[2]),
+                     [&] {
+                       return operandText() + ": weight " + Hex(shaded.colour[0]) + ", exactly " +
+                              Hex(weight) + "; the other channels " + Hex(shaded.colour[1]) + " " +
+                              Hex(shaded.colour[2]) + ", exactly " + Hex(expected[1]) + " " +
+                              Hex(expected[2]);
+                     });
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+}
+
+// Eight fields at a time: the set holds the values, the text the targets, written exactly.
+TEST(ExactRounding, MorphedFieldsAreTheExactValuesRoundedOnce) {
+  ExactOracle oracle;
+  Operands operands(3);
+  Mismatches mismatches;
+  const std::uint64_t count = SampleCount();
+  for (std::uint64_t i = 0; i < count; i += kParameterCount) {
+    const std::array<Blend, kParameterCount> blends =
+        BlendsOfOneWeight<kParameterCount>(operands, i / kParameterCount);
+    const float t = blends[0].weight;
+    ShaderParameters start;
+    std::string text = "#";
+    std::array<float, kParameterCount> targets;
+    for (std::size_t field = 0; field < kParameterCount; ++field) {
+      targets[field] = blends[field].cloud;
+      start.*kParameterFields[field] = blends[field].surface;
+      char number[kNumberTextCapacity];
+      text += ' ';
+      text.append(number, WriteExactFloat(number, targets[field]));
+    }
+    ShaderParameters morphed = start;
+    MorphParameters(morphed, text.c_str(), t);
+    for (std::size_t field = 0; field < kParameterCount; ++field) {
+      const float value = start.*kParameterFields[field];
+      const float expected = oracle.Interpolation(targets[field], t, value);
+      const float got = morphed.*kParameterFields[field];
+      mismatches.Check(Bits(got) == Bits(expected), [&] {
+        return "morph from " + Hex(value) + " toward " + Hex(targets[field]) + " by " + Hex(t) +
+               ": " + Hex(got) + ", exactly " + Hex(expected);
+      });
+    }
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+}
+
+}  // namespace
+
+}  // namespace vael
