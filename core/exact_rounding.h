@@ -4,6 +4,9 @@
 // proven correctly rounded; doubles with error-free sums do the work instead.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 namespace vael {
 
 // The quick test that lets a double evaluation stand for the exact value: rounded is
@@ -21,6 +24,19 @@ inline bool SurelyRounded(double approximation, float& rounded) {
   const float above = static_cast<float>(approximation * (1 + kMargin));
   const float below = static_cast<float>(approximation * (1 - kMargin));
   return above == below;
+}
+
+// A cheaper test for approximations known to be at least 2^-126 in size (or exactly right):
+// whether one within 8 units in its last place (of a double) of the exact value may round
+// otherwise than the exact value. A double keeps 29 bits more than a float in that range; the
+// approximation's float midpoint, if one is near, is where those 29 bits read 1000...0, and
+// the exact value can lie on its other side only if they are within 8 of that. Near 2^-126
+// and powers of two the nearest midpoint is millions of those units away.
+inline bool NearFloatMidpoint(double approximation) {
+  constexpr std::uint32_t kSlack = 8;
+  constexpr std::uint32_t kDroppedBits = 0x1FFFFFFFu;
+  const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(approximation));
+  return ((low + kSlack - 0x10000000u) & kDroppedBits) <= 2 * kSlack;
 }
 
 // (1 - weight) x cloud + weight x surface, rounded once. Non-finite operands follow the IEEE

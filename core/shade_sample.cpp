@@ -5,6 +5,7 @@
 // quietly. Only quiet comparisons (isless and friends) meet values that may be NaN.
 #include "core/shade_sample.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -27,6 +28,7 @@ constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
 // bits are below kInfinityBits, and lies in [+0, 1] when they are at most kOneBits.
 constexpr std::uint32_t kInfinityBits = 0x7F800000u;
 constexpr std::uint32_t kOneBits = 0x3F800000u;
+constexpr std::uint32_t kSmallestOrdinaryCloud = 0x0C800000u;  // 2^-102
 
 // Not std::fabs: one C library here implements it with x87 code.
 double Magnitude(double value) { return __builtin_fabs(value); }
@@ -52,17 +54,18 @@ bool ScaleCoordinate(float coordinate, double divisor, float& scaled) {
 }
 
 // A finite nonzero divisor turns an infinite or NaN coordinate into an infinite or NaN
-// quotient without an exception, so one range test per axis covers the point as well.
+// quotient without an exception, so one range test covers the point as well: the sum of the
+// magnitudes (a double, so it cannot overflow) is below the edge only if each of them is.
 bool ScalePoint(const PreparedShading& shading, const float point[3], float scaled[3]) {
   if (shading.finiteScaleDivisors) [[likely]] {
     double quotients[3];
     for (int axis = 0; axis < 3; ++axis)
       quotients[axis] = point[axis] / shading.scaleDivisors[axis];
-    if (!NarrowsToFiniteFloat(quotients[0]) || !NarrowsToFiniteFloat(quotients[1]) ||
-        !NarrowsToFiniteFloat(quotients[2]))
-      return false;
-    for (int axis = 0; axis < 3; ++axis) scaled[axis] = static_cast<float>(quotients[axis]);
-    return true;
+    if (NarrowsToFiniteFloat(Magnitude(quotients[0]) + Magnitude(quotients[1]) +
+                             Magnitude(quotients[2]))) [[likely]] {
+      for (int axis = 0; axis < 3; ++axis) scaled[axis] = static_cast<float>(quotients[axis]);
+      return true;
+    }
   }
   for (int axis = 0; axis < 3; ++axis)
     if (!ScaleCoordinate(point[axis], shading.scaleDivisors[axis], scaled[axis])) return false;
@@ -82,26 +85,32 @@ float Coverage(float a, float b) {
 
 // Returns false where the sample is to be left alone. Below the threshold the weight is the
 // coverage itself; in the band above it the coverage is divided by threshold + sharpness.
-// The quick band weight: reciprocal and product each round once, and the reciprocal's
-// divisor is the sum rounded to double, off by u at most: within 3.01 u of the exact weight.
+// The quick band weight, for coverage from quickBandFloor up: reciprocal and product each
+// round once, and the reciprocal's divisor is the sum rounded to double, off by u at most: so
+// it is within 3.01 u of the exact weight, which lies between 2^-90 and 1 (NearFloatMidpoint).
 bool CloudWeight(const PreparedShading& shading, float coverage, float& weight) {
   if (!std::isgreaterequal(coverage, shading.threshold)) {
     weight = coverage;
     return true;
   }
   if (!std::isless(coverage, shading.bandEdge)) return false;
-  if (!shading.quickBand || !SurelyRounded(coverage * shading.bandReciprocal, weight))
+  const double approximation = coverage * shading.bandReciprocal;
+  if (std::isgreaterequal(coverage, shading.quickBandFloor) && !NearFloatMidpoint(approximation))
+      [[likely]]
+    weight = static_cast<float>(approximation);
+  else
     weight = RoundedQuotient(coverage, shading.threshold, shading.sharpness);
   return true;
 }
 
-// The usual blend: a weight in [0, 1] and surface and cloud channels that are finite and not
-// negative. Both shares are then at least 0: nothing cancels, the result lies between cloud
-// and surface, and the double evaluation is within 3.01 u of the exact one (three roundings of
-// terms that only add up). So every case is decided by SurelyRounded, which cannot overflow
-// on a result no larger than FLT_MAX.
+// The usual blend: a weight in [0, 1], surface channels finite and not negative, cloud
+// channels 0 or from 2^-102 to FLT_MAX. Both shares are then at least 0: nothing cancels, the
+// result lies between cloud and surface (so it cannot overflow), and the double evaluation is
+// within 3.01 u of the exact one (three roundings of terms that only add up), less than 4 units
+// in its last place. Where w = 1 or the cloud channel is 0 the evaluation is the exact product
+// w s; otherwise 1 - w >= 2^-24 and the result is at least 2^-126: NearFloatMidpoint decides.
 bool OrdinaryBlend(const PreparedShading& shading, float weight, const float colour[3]) {
-  return shading.quickCloud && BitsOf(weight) <= kOneBits && BitsOf(colour[0]) < kInfinityBits &&
+  return BitsOf(weight) < shading.ordinaryWeightBitsEnd && BitsOf(colour[0]) < kInfinityBits &&
          BitsOf(colour[1]) < kInfinityBits && BitsOf(colour[2]) < kInfinityBits;
 }
 
@@ -111,10 +120,10 @@ void BlendColour(const PreparedShading& shading, float weight, float colour[3]) 
     const double kept = 1.0 - w;
     for (int channel = 0; channel < 3; ++channel) {
       const double approximation = kept * shading.cloud[channel] + w * colour[channel];
-      float blended;
-      if (!SurelyRounded(approximation, blended))
-        blended = RoundedBlend(weight, static_cast<float>(shading.cloud[channel]), colour[channel]);
-      colour[channel] = blended;
+      colour[channel] =
+          NearFloatMidpoint(approximation)
+              ? RoundedBlend(weight, static_cast<float>(shading.cloud[channel]), colour[channel])
+              : static_cast<float>(approximation);
     }
     return;
   }
@@ -147,17 +156,24 @@ PreparedShading PrepareShading(const ShaderParameters& parameters) {
   const float edge = LeastFloatNotBelowSum(threshold, sharpness);
   const bool emptyBand = (finiteSum && roundedSum == 0) || std::isnan(edge);
   shading.bandEdge = emptyBand ? -kFloatInfinity : edge;
-  // In the band |coverage| <= max(|threshold|, |sum|), so weights stay below 2^64 (1 + u).
-  shading.quickBand = finiteSum && roundedSum != 0 &&
-                      Magnitude(double{threshold}) <= 0x1p64 * Magnitude(roundedSum);
-  shading.bandReciprocal = shading.quickBand ? 1.0 / roundedSum : 0.0;
+  // The quick band weight needs a positive sum and a coverage from 2^-90 of it up (and from
+  // the threshold up): then weights lie between 2^-90 and 1.
+  const bool quickBand = finiteSum && roundedSum > 0;
+  shading.bandReciprocal = quickBand ? 1.0 / roundedSum : 0.0;
+  shading.quickBandFloor =
+      quickBand ? std::max(threshold, std::max(static_cast<float>(roundedSum * 0x1p-90),
+                                               std::numeric_limits<float>::denorm_min()))
+                : kFloatInfinity;
 
   const float cloud[3] = {parameters.red, parameters.green, parameters.blue};
-  shading.quickCloud = true;
+  bool ordinaryCloud = true;
   for (int channel = 0; channel < 3; ++channel) {
+    const std::uint32_t bits = BitsOf(cloud[channel]);
     shading.cloud[channel] = cloud[channel];
-    shading.quickCloud = shading.quickCloud && BitsOf(cloud[channel]) < kInfinityBits;
+    ordinaryCloud =
+        ordinaryCloud && bits < kInfinityBits && (bits == 0 || bits >= kSmallestOrdinaryCloud);
   }
+  shading.ordinaryWeightBitsEnd = ordinaryCloud ? kOneBits + 1 : 0;
   return shading;
 }
 

@@ -13,14 +13,16 @@ namespace vael {
 // every sample. Whatever changes the set prepares it again before the next sample is shaded.
 struct PreparedShading {
   double scaleDivisors[3];  // 0.2 times each axis scale: the point is divided by these
-  double bandReciprocal;    // 1 / (threshold + sharpness rounded to double), if quickBand
+  double bandReciprocal;    // 1 / (threshold + sharpness rounded to double)
   double cloud[3];          // red, green, blue
   float threshold;
   float sharpness;
   float bandEdge;            // a coverage from threshold up is in the band when below this
+  float quickBandFloor;      // and its weight may start from bandReciprocal from this up
+  // Weights whose bits lie below this blend the quick way: those in [+0, 1] where every cloud
+  // channel is +0 or from 2^-102 to FLT_MAX, none otherwise.
+  std::uint32_t ordinaryWeightBitsEnd;
   bool finiteScaleDivisors;  // all three finite and nonzero
-  bool quickBand;            // band weights are bounded, and may start from bandReciprocal
-  bool quickCloud;           // every cloud channel finite and not negative
 };
 
 PreparedShading PrepareShading(const ShaderParameters& parameters);
