@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "core/shader_parameters.h"
 #include "resources/resource.h"
 #include "tests/support/settings_editor.h"
+#include "tests/support/vael_dll.h"
 #include "tests/support/window_capture.h"
 #include "tests/support/window_watcher.h"
 
@@ -260,6 +262,10 @@ TEST_F(ColourSwatch, PickedColourStaysInTheSetAfterCancel) {
   });
   EXPECT_EQ(result, incoming);
   EXPECT_TRUE(ledger_.calls.empty());
+  // Shading follows the picked colour at once.
+  vael::ShaderParameters picked;
+  vael::LoadParameters(picked, "# 1 1 1 0.2 0.8 200 100 50");
+  EXPECT_EQ(DllFingerprint(vael_.module()), CoreFingerprint(picked));
   char* reopened = vael_.Edit(nullptr, ledger_, [](HWND dialog) {
     if (dialog != nullptr) PressButton(dialog, IDOK);
   });

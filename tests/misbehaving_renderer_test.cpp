@@ -110,6 +110,12 @@ float RandomFloat(std::mt19937& random) {
   }
 }
 
+// Bit for bit, but any NaN matches any other: which operand's NaN an operation passes on is
+// the optimiser's choice, and it chooses differently for the DLL and for this program.
+bool SameChannel(float dll, float core) {
+  return std::memcmp(&dll, &core, sizeof dll) == 0 || (std::isnan(dll) && std::isnan(core));
+}
+
 TEST_F(MisbehavingRenderer, AMillionInterleavedCallsMatchTheCoreLibrary) {
   std::mt19937 random(20261211);
   int startups = 0, morphs = 0, procedures = 0;
@@ -134,7 +140,9 @@ TEST_F(MisbehavingRenderer, AMillionInterleavedCallsMatchTheCoreLibrary) {
       ASSERT_EQ(CallProcedure(x, y, z, dllColour, &source, &dllDestination, &kWavySamplers), 1u);
       ShadeSample(PrepareShading(mirror_), x, y, z, coreColour, &source, &coreDestination,
                   kWavySamplers);
-      ASSERT_EQ(std::memcmp(dllColour, coreColour, sizeof dllColour), 0) << "call " << call;
+      for (int channel = 0; channel < 3; ++channel)
+        ASSERT_TRUE(SameChannel(dllColour[channel], coreColour[channel]))
+            << "call " << call << ", channel " << channel;
       ASSERT_EQ(dllDestination, coreDestination) << "call " << call;
       ++procedures;
     }

@@ -1,15 +1,16 @@
 // _SetExternalParameters as the renderer calls it: the string it hands in, the dialog, and
 // the renderer's allocate and release, in which order and how often, and what comes back.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "core/shader_parameters.h"
 #include "resources/resource.h"
 #include "tests/support/float_traps.h"
 #include "tests/support/settings_editor.h"
+#include "tests/support/vael_dll.h"
 #include "tests/support/window_watcher.h"
 
 namespace {
@@ -54,6 +55,28 @@ TEST(ParameterEditing, LeadCharacterIsSkippedUnseen) {
   char* result = vael.Edit(ledger.Adopt("x2 3 4 0.5 0.25 1 2 3"), ledger, PressOk);
   ASSERT_NE(result, nullptr);
   EXPECT_STREQ(result, "# 2.00 3.00 4.00 0.50 0.25 1.00 2.00 3.00");
+}
+
+// Shading reads a form of the set prepared for it: whatever path the editor takes, a sample
+// shaded afterwards follows the set as the editor left it.
+TEST(ParameterEditing, ShadingFollowsTheSetAfterCancelAndAfterOk) {
+  PrivateVael vael;
+  HostLedger ledger;
+  const auto shadesAs = [&](const char* text) {
+    vael::ShaderParameters parameters;
+    vael::LoadParameters(parameters, text);
+    return CoreFingerprint(parameters);
+  };
+  vael.Edit(ledger.Adopt("#2 3 4 0.5 0.25 1 2 3"), ledger, PressCancel);
+  EXPECT_EQ(DllFingerprint(vael.module()), shadesAs("#2 3 4 0.5 0.25 1 2 3"))
+      << "a string loaded, then cancelled";
+  vael.Edit(nullptr, ledger, [](HWND dialog) {
+    if (dialog == nullptr) return;
+    SetControlText(dialog, IDC_THRESHOLD, "0.35");
+    PressButton(dialog, IDOK);
+  });
+  EXPECT_EQ(DllFingerprint(vael.module()), shadesAs("#2 3 4 0.35 0.25 1 2 3"))
+      << "a field changed, then confirmed";
 }
 
 TEST(ParameterEditing, CancelReturnsTheIncomingPointerAndCallsNeitherHostFunction) {

@@ -1,10 +1,11 @@
 // A renderer that runs with the invalid-operation and zero-divide traps unmasked, on both
 // the x87 unit and SSE: no entry point may trap for any settings or quiet-NaN samples, and
-// each must hand back the floating-point control state exactly as it found it.
+// each must hand back the floating-point control state exactly as it found it. With overflow
+// unmasked too, shading traps only where a result overflows.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -64,6 +65,47 @@ TEST_F(UnmaskedHost, ShadingNeverTrapsForAnySettingsOrSamples) {
         }
     ExpectControlKept("_ExternalTextureProcedure");
   }
+}
+
+// Overflow unmasked as well, with samples whose results all stay finite: huge but finite
+// colours and settings, quotients beyond a float (the sample is left alone), results just
+// below the overflow edge. The guards must not overflow where the result does not.
+struct FiniteResultCase {
+  const char* settings;
+  float coverage;
+  float colour[3];
+  float point;
+};
+
+TEST_F(UnmaskedHost, GuardsRaiseNoOverflowWhereTheResultDoesNotOverflow) {
+  // clang-format off
+  const FiniteResultCase cases[] = {
+      {"# 1 1 1 0.2 0.8 120 128 128", 0.0f, {5.9e35f, 100.0f, 3.4e38f}, 1.0f},
+      {"# 1 1 1 0.2 0.8 120 128 128", 0.5f, {3.4e38f, 3.4e38f, 3.4e38f}, 1.0f},
+      {"# 1 1 1 0.2 0.8 3.4e38 3.4e38 3.4e38", 1.0f, {3.4e38f, -3.4e38f, 0.0f}, 1.0f},
+      {"# 1 1 1 0.2 0.8 3.4e38 3.4e38 3.4e38", 0.5f, {3.4e38f, 3.4e38f, 3.4e38f}, 1.0f},
+      {"# 1e-30 1 1 0.2 0.8 120 128 128", 0.5f, {200.0f, 100.0f, 50.0f}, 3e38f},
+      {"# 1 1 1 -3e38 3e38 0 0 0", -1e38f, {1.0f, 2.0f, 3.0f}, 1.0f},
+      // FLT_MAX + 2^-24 (FLT_MAX - (2^127 - 2^103)): 2^79 below the overflow edge.
+      {"# 1 1 1 0.2 0.8 3.4028235e38 3.4028235e38 3.4028235e38", -0x1p-24f,
+       {0x1.fffffep126f, 0x1.fffffep126f, 0x1.fffffep126f}, 1.0f},
+  };
+  // clang-format on
+  const UnmaskedFloatTraps traps(UnmaskedFloatTraps::kInvalid | UnmaskedFloatTraps::kZeroDivide |
+                                 UnmaskedFloatTraps::kOverflow);
+  for (const FiniteResultCase& c : cases) {
+    SCOPED_TRACE(c.settings);
+    LoadIntoDll(c.settings);
+    sampleA = c.coverage;
+    sampleB = 1.0f;
+    float colour[3] = {c.colour[0], c.colour[1], c.colour[2]};
+    const std::uint32_t source = 1;
+    std::uint32_t destination = 0;
+    ASSERT_EQ(CallProcedure(c.point, 1.0f, -2.0f, colour, &source, &destination, &kChosenSamplers),
+              1u);
+    for (float channel : colour) EXPECT_TRUE(std::isfinite(channel));
+  }
+  EXPECT_EQ(CurrentFloatControl(), traps.unmasked()) << "control state changed by shading";
 }
 
 TEST_F(UnmaskedHost, MorphNeverTrapsForAnyFactor) {

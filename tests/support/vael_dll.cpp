@@ -72,8 +72,8 @@ HMODULE VaelDll() {
   return module;
 }
 
-const void* VaelExport(const char* name) {
-  return reinterpret_cast<const void*>(GetProcAddress(VaelDll(), name));
+const void* VaelExport(const char* name, HMODULE module) {
+  return reinterpret_cast<const void*>(GetProcAddress(module, name));
 }
 
 std::uint32_t CallStartup(const char* text) {
@@ -89,13 +89,14 @@ std::uint32_t CallMorph(const char* text, float t) {
 }
 
 std::uint32_t CallProcedure(float x, float y, float z, float colour[3], const std::uint32_t* source,
-                            std::uint32_t* destination, const HostSamplerFunctions* samplers) {
+                            std::uint32_t* destination, const HostSamplerFunctions* samplers,
+                            HMODULE module) {
   const std::vector<std::uint32_t> slots = {
       kUnusedSlot,         kUnusedSlot, kUnusedSlot,         FloatSlot(x),
       FloatSlot(y),        FloatSlot(z), kUnusedSlot,        kUnusedSlot,
       kUnusedSlot,         PointerSlot(source), kUnusedSlot, PointerSlot(colour),
       kUnusedSlot,         PointerSlot(destination), PointerSlot(samplers)};
-  return Checked(CallWithSlots(VaelExport(kExternalTextureProcedureName), slots),
+  return Checked(CallWithSlots(VaelExport(kExternalTextureProcedureName, module), slots),
                  kExternalTextureProcedureName);
 }
 
@@ -103,10 +104,10 @@ void CallClose() {
   Checked(CallWithSlots(VaelExport(kExternalTextureCloseName), {}), kExternalTextureCloseName);
 }
 
-Fingerprint DllFingerprint() {
-  return TakeFingerprint([](float x, float y, float z, float* colour, const std::uint32_t* source,
-                            std::uint32_t* destination) {
-    EXPECT_EQ(CallProcedure(x, y, z, colour, source, destination, &kProbeSamplers), 1u);
+Fingerprint DllFingerprint(HMODULE module) {
+  return TakeFingerprint([module](float x, float y, float z, float* colour,
+                                  const std::uint32_t* source, std::uint32_t* destination) {
+    EXPECT_EQ(CallProcedure(x, y, z, colour, source, destination, &kProbeSamplers, module), 1u);
   });
 }
 

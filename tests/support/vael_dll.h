@@ -13,21 +13,22 @@
 #include "core/shader_parameters.h"
 
 HMODULE VaelDll();
-const void* VaelExport(const char* name);
+const void* VaelExport(const char* name, HMODULE module = VaelDll());
 
 // Each returns the entry point's result and fails the current test when the callee moved
 // the stack (a cdecl entry point leaves its arguments to the caller).
 std::uint32_t CallStartup(const char* text);
 std::uint32_t CallMorph(const char* text, float t);
 std::uint32_t CallProcedure(float x, float y, float z, float colour[3], const std::uint32_t* source,
-                            std::uint32_t* destination, const HostSamplerFunctions* samplers);
+                            std::uint32_t* destination, const HostSamplerFunctions* samplers,
+                            HMODULE module = VaelDll());
 void CallClose();
 
 // Shading results of a fixed set of probe samples. Two fingerprints are equal exactly when
 // the parameter sets behind them shade alike; the expected one comes from the core library
-// linked into the test itself.
+// linked into the test itself. A private copy of the DLL has a set of its own.
 using Fingerprint = std::vector<std::uint32_t>;
-Fingerprint DllFingerprint();
+Fingerprint DllFingerprint(HMODULE module = VaelDll());
 Fingerprint CoreFingerprint(const vael::ShaderParameters& parameters);
 
 // Loads text into the DLL's set (as _ExternalTextureStartup does) and checks the result.

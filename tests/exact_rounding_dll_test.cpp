@@ -1,0 +1,73 @@
+// The real DLL rounds band weights, blended channels and morphed fields once from their exact
+// values: the table of cases on and next to ties (whose bits the native oracle test checks
+// against exact arithmetic), loaded, morphed and shaded through the exports.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "tests/support/exact_cases.h"
+#include "tests/support/vael_dll.h"
+
+namespace vael {
+namespace {
+
+float sampleA = 0;
+float sampleB = 0;
+void ChosenA(float, float, float, float* result) { *result = sampleA; }
+void ChosenB(float, float, float, float* result) { *result = sampleB; }
+constexpr HostSamplerFunctions kChosenSamplers = {ChosenA, ChosenB};
+
+constexpr std::uint32_t kSource = 0x5EED5EEDu;
+constexpr std::uint32_t kUntouched = 0u;
+
+struct DllShaded {
+  std::array<std::uint32_t, 3> colour;
+  bool touched;
+};
+
+DllShaded ShadeThroughDll(float a, float b, std::array<float, 3> colour) {
+  sampleA = a;
+  sampleB = b;
+  std::uint32_t destination = kUntouched;
+  EXPECT_EQ(
+      CallProcedure(0.25f, -1.5f, 3.0f, colour.data(), &kSource, &destination, &kChosenSamplers),
+      1u);
+  return {{std::bit_cast<std::uint32_t>(colour[0]), std::bit_cast<std::uint32_t>(colour[1]),
+           std::bit_cast<std::uint32_t>(colour[2])},
+          destination == kSource};
+}
+
+class ExactRoundingThroughDll : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(VaelDll(), nullptr); }
+};
+
+TEST_F(ExactRoundingThroughDll, SamplesOnAndNextToTiesGiveTheExactResultsBits) {
+  for (const ExactSampleCase& c : kExactSampleCases) {
+    SCOPED_TRACE(c.what);
+    LoadIntoDll(ExactParameterText(c.Parameters()).c_str());
+    const DllShaded shaded = ShadeThroughDll(c.Value(c.a), c.Value(c.b), c.Surface());
+    EXPECT_EQ(shaded.touched, c.touched);
+    EXPECT_EQ(shaded.colour, c.shaded);
+  }
+}
+
+// A coverage of 0 paints the cloud colour as it is: the morphed fields, bit for bit.
+TEST_F(ExactRoundingThroughDll, MorphsOnAndNextToTiesGiveTheExactFieldsBits) {
+  for (const ExactMorphCase& c : kExactMorphCases) {
+    SCOPED_TRACE(c.what);
+    LoadIntoDll(ExactParameterText(c.Start()).c_str());
+    ASSERT_EQ(CallMorph(c.TargetText().c_str(), c.Value(c.t)), 1u);
+    const DllShaded shaded = ShadeThroughDll(0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
+    ASSERT_TRUE(shaded.touched);
+    EXPECT_EQ(shaded.colour, c.morphed);
+  }
+}
+
+}  // namespace
+
+}  // namespace vael
