@@ -1,8 +1,10 @@
 // Native timings of the shader core: one shaded sample with trivial samplers (the cloud
-// rule's own cost), and the parameter string's reader and writer.
+// rule's own cost), samples and a morph that need the exact evaluations, and the parameter
+// string's reader and writer.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "core/shade_sample.h"
@@ -30,6 +32,48 @@ void ShadeOneSample(benchmark::State& state) {
   }
 }
 BENCHMARK(ShadeOneSample);
+
+// Samples whose every rounding needs the exact evaluation: a band weight next to a tie, then
+// channels blended exactly onto ties (the first), and a blend weight next to a tie (the second).
+float tieA = 0.0f;
+void TieA(float, float, float, float* result) { *result = tieA; }
+void One(float, float, float, float* result) { *result = 1.0f; }
+
+void ShadeSamplesOnTies(benchmark::State& state) {
+  ShaderParameters band;
+  band.threshold = std::bit_cast<float>(0x32C47B3Fu);
+  band.sharpness = std::bit_cast<float>(0x3FBB4A98u);
+  ShaderParameters blend;
+  blend.red = 1.0f;
+  blend.green = std::bit_cast<float>(0x3F800001u);
+  blend.blue = 1.0f;
+  const PreparedShading shadings[2] = {PrepareShading(band), PrepareShading(blend)};
+  const float coverages[2] = {std::bit_cast<float>(0x3F60BFF1u), 0x1p-10f};
+  HostSamplerFunctions samplers = {TieA, One};
+  benchmark::DoNotOptimize(samplers);
+  const std::uint32_t source = 1;
+  int which = 0;
+  for (auto _ : state) {
+    tieA = coverages[which];
+    float colour[3] = {std::bit_cast<float>(0x3F800200u), std::bit_cast<float>(0x3F800201u),
+                       std::bit_cast<float>(0x3F800201u)};
+    std::uint32_t destination = 0;
+    ShadeSample(shadings[which], 0.25f, 0.5f, -0.75f, colour, &source, &destination, samplers);
+    benchmark::DoNotOptimize(colour);
+    which ^= 1;
+  }
+}
+BENCHMARK(ShadeSamplesOnTies);
+
+void MorphTowardTies(benchmark::State& state) {
+  for (auto _ : state) {
+    ShaderParameters parameters;
+    parameters.red = std::bit_cast<float>(0x3FE63D81u);
+    MorphParameters(parameters, "# 1 1 1 0.2 0.8 1 128 128", std::bit_cast<float>(0x33A04000u));
+    benchmark::DoNotOptimize(parameters);
+  }
+}
+BENCHMARK(MorphTowardTies);
 
 void LoadDefaultString(benchmark::State& state) {
   ShaderParameters parameters;

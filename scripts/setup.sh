@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs whatever the build and the tests need and is missing on this Debian 12 machine:
 # the MinGW-w64 i686 cross toolchain, 32-bit Wine with its own fonts, Xvfb, CMake, GoogleTest,
-# Benchmark, stb, CLI11, clang, and Python with a Markdown parser for packaging.
+# Benchmark, stb, CLI11, clang, Python with a Markdown parser for packaging, and GMP with MPFR,
+# the exact arithmetic that the rounding tests compare with.
 set -euo pipefail
 
 packages=(cmake g++ make g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb xauth googletest libgtest-dev libbenchmark-dev libstb-dev
-  libcli11-dev icoutils clang libclang-rt-14-dev locales python3 python3-markdown-it)
+  libcli11-dev icoutils clang libclang-rt-14-dev locales python3 python3-markdown-it libgmp-dev
+  libmpfr-dev)
 
 missing=()
 for package in "${packages[@]}"; do
