@@ -3,9 +3,9 @@
 // core/exact_rounding ran. The shipped code carries no counter of its own.
 //   exact_path_share KIND COUNT
 // KIND: constant (the bench's constant samplers on the default settings), ordinary (the
-// default settings, samples spread over 0 to 1.1, any surface colour from 0 to 255), settings
-// (the same with random threshold, sharpness and cloud colour), any (every operand any finite
-// float).
+// default settings, samples spread over 0 to 1.1, any surface colour from 0 to 255), bytes (the
+// same with whole-number colours, as from 8-bit pictures), settings (random threshold,
+// sharpness and cloud colour too), any (every operand any finite float).
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -72,6 +72,8 @@ Sample Next(const char* kind) {
     sample.a = Uniform(0.0f, 1.1f);
     sample.b = Uniform(0.0f, 1.1f);
     for (float& channel : sample.colour) channel = Uniform(0.0f, 255.0f);
+    if (std::strcmp(kind, "bytes") == 0)
+      for (float& channel : sample.colour) channel = std::floor(channel);
   }
   return sample;
 }
@@ -97,7 +99,7 @@ void ShadeSamples(const char* kind, long count) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: exact_path_share constant|ordinary|settings|any COUNT\n");
+    std::fprintf(stderr, "usage: exact_path_share constant|ordinary|bytes|settings|any COUNT\n");
     return 2;
   }
   vael::ShadeSamples(argv[1], std::atol(argv[2]));

@@ -112,8 +112,7 @@ float SignedZeroOrNearest(double addend, double otherAddend, const ExactSum& exa
 }
 
 // The exact blend of finite operands: (1 - w) k + w s = k - w k + w s, each product exact.
-[[gnu::noinline, gnu::cold]] float ExactBlend(double weight, double cloud, double cloudShare,
-                                              double surfaceShare) {
+float ExactBlendOfShares(double weight, double cloud, double cloudShare, double surfaceShare) {
   return SignedZeroOrNearest(cloudShare, surfaceShare,
                              SumOfThree(cloud, -(weight * cloud), surfaceShare));
 }
@@ -181,7 +180,12 @@ float NextFloatDown(float value) { return -NextFloatUp(-value); }
       Magnitude(cloudShare) <= 8 * Magnitude(approximation) &&
       SurelyRounded(approximation, rounded))
     return rounded;
-  return ExactBlend(w, cloud, cloudShare, surfaceShare);
+  return ExactBlendOfShares(w, cloud, cloudShare, surfaceShare);
+}
+
+[[gnu::noinline, gnu::cold]] float ExactBlend(float weight, float cloud, float surface) {
+  const double w = weight;
+  return ExactBlendOfShares(w, cloud, (1.0 - w) * cloud, w * surface);
 }
 
 // Morphing runs once per entry point call, so it goes straight to the exact evaluation:

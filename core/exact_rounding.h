@@ -43,6 +43,10 @@ inline bool NearFloatMidpoint(double approximation) {
 // rules of that formula evaluated in double, but quietly: no invalid-operation exception.
 float RoundedBlend(float weight, float cloud, float surface);
 
+// The same for finite operands only, without first trying the quick evaluation: for callers
+// whose own quick evaluation came too near a float midpoint.
+float ExactBlend(float weight, float cloud, float surface);
+
 // target + factor x (value - target), rounded once; non-finite operands as for RoundedBlend.
 float RoundedInterpolation(float target, float factor, float value);
 

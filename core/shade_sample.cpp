@@ -122,7 +122,7 @@ void BlendColour(const PreparedShading& shading, float weight, float colour[3]) 
       const double approximation = kept * shading.cloud[channel] + w * colour[channel];
       colour[channel] =
           NearFloatMidpoint(approximation)
-              ? RoundedBlend(weight, static_cast<float>(shading.cloud[channel]), colour[channel])
+              ? ExactBlend(weight, static_cast<float>(shading.cloud[channel]), colour[channel])
               : static_cast<float>(approximation);
     }
     return;
