@@ -144,8 +144,7 @@ char* WriteTwoDecimals(char* first, float value) {
 
 char* WriteExactFloat(char* first, float value) {
   if (!std::isfinite(value)) return WriteNonFinite(first, value);
-  return std::to_chars(first, first + kNumberTextCapacity - 1, value,
-                       std::chars_format::scientific)
+  return std::to_chars(first, first + kNumberTextCapacity - 1, value, std::chars_format::scientific)
       .ptr;
 }
 

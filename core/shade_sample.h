@@ -17,8 +17,8 @@ struct PreparedShading {
   double cloud[3];          // red, green, blue
   float threshold;
   float sharpness;
-  float bandEdge;            // a coverage from threshold up is in the band when below this
-  float quickBandFloor;      // and its weight may start from bandReciprocal from this up
+  float bandEdge;        // a coverage from threshold up is in the band when below this
+  float quickBandFloor;  // and its weight may start from bandReciprocal from this up
   // Weights whose bits lie below this blend the quick way: those in [+0, 1] where every cloud
   // channel is +0 or from 2^-102 to FLT_MAX, none otherwise.
   std::uint32_t ordinaryWeightBitsEnd;

@@ -24,7 +24,7 @@ inline constexpr std::size_t kParameterCount = 8;
 // variable: MinGW's linker rejects one inline variable defined both with and without
 // link-time optimisation, as the tests' units and the core are.
 constexpr float ShaderParameters::*kParameterFields[kParameterCount] = {
-    &ShaderParameters::xScale,    &ShaderParameters::yScale, &ShaderParameters::zScale,
+    &ShaderParameters::xScale,    &ShaderParameters::yScale,    &ShaderParameters::zScale,
     &ShaderParameters::threshold, &ShaderParameters::sharpness, &ShaderParameters::red,
     &ShaderParameters::green,     &ShaderParameters::blue};
 

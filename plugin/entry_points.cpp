@@ -29,8 +29,8 @@ void PrepareSharedShading() { preparedShading = PrepareShading(shaderParameters)
 }  // namespace vael
 
 using vael::moduleHandle;
-using vael::PrepareSharedShading;
 using vael::preparedShading;
+using vael::PrepareSharedShading;
 using vael::shaderParameters;
 
 extern "C" {

@@ -26,7 +26,7 @@ BOOL WINAPI DllEntryPoint(HINSTANCE module, DWORD reason, LPVOID reserved);
 int VAEL_CDECL ExternalTextureStartup(std::int32_t unused1, std::int32_t unused2,
                                       const char* parameterText);
 
-// Moves every value of the set toward the string's by factor t (0 gives the string's, 1 keeps the set).
+// Moves every value of the set toward the string's: t = 0 gives the string's, 1 keeps the set.
 int VAEL_CDECL ExternalTextureMorph(const char* parameterText, float t);
 
 // Shades one point: fifteen 32-bit slots, of which the unnamed ones are passed and ignored.
@@ -63,8 +63,9 @@ inline constexpr char kSetExternalParametersName[] = "_SetExternalParameters";
 
 // Every name a shader DLL exports, in alphabetical order.
 inline constexpr const char* kShaderExportNames[] = {
-    kDllEntryPointName,         kExternalTextureCloseName,     kExternalTextureMorphName,
-    kExternalTextureProcedureName, kExternalTextureStartupName, kSetExternalParametersName};
+    kDllEntryPointName,          kExternalTextureCloseName,
+    kExternalTextureMorphName,   kExternalTextureProcedureName,
+    kExternalTextureStartupName, kSetExternalParametersName};
 
 // The renderer passes every argument in one 32-bit stack slot.
 namespace shader_exports_detail {
@@ -85,7 +86,7 @@ static_assert(shader_exports_detail::Slots<decltype(ExternalTextureProcedure)>::
               shader_exports_detail::Slots<decltype(ExternalTextureProcedure)>::allWords);
 static_assert(shader_exports_detail::Slots<decltype(SetExternalParameters)>::count == 3 &&
               shader_exports_detail::Slots<decltype(SetExternalParameters)>::allWords);
-static_assert(sizeof(DllEntryPointFunction) == 4 && sizeof(HINSTANCE) == 4 &&
-              sizeof(DWORD) == 4 && sizeof(LPVOID) == 4);
+static_assert(sizeof(DllEntryPointFunction) == 4 && sizeof(HINSTANCE) == 4 && sizeof(DWORD) == 4 &&
+              sizeof(LPVOID) == 4);
 // DllEntryPoint removes its own arguments; everything else leaves them to the caller.
 static_assert(!std::is_same_v<DllEntryPointFunction, BOOL(VAEL_CDECL*)(HINSTANCE, DWORD, LPVOID)>);

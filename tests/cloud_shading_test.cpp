@@ -131,22 +131,21 @@ TEST_P(CloudBranches, WeightFollowsTheThresholdAndBand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, CloudBranches,
-    testing::Values(
-        BranchCase{0.5f, 0.25f, 0.49f, true, 0.49f},
-        BranchCase{0.5f, 0.25f, 0.5f, true, 0.5 / (0.5 + 0.25)},
-        BranchCase{0.5f, 0.25f, 0.74f, true, static_cast<double>(0.74f) / 0.75},
-        BranchCase{0.5f, 0.25f, 0.75f, false, 0},
-        BranchCase{0.5f, 0.25f, 3.0f, false, 0},
-        // Coverage exactly at the threshold: the band when sharpness is positive ...
-        BranchCase{0.2f, 0.8f, 0.2f, true, 0.2f / (static_cast<double>(0.2f) + 0.8f)},
-        // ... and left alone when it is not.
-        BranchCase{0.2f, 0.0f, 0.2f, false, 0}, BranchCase{0.2f, -0.1f, 0.2f, false, 0},
-        // The band divisor is the unrounded sum of the two floats.
-        BranchCase{0.2f, 0.8f, 1.0f, true,
-                   1.0 / (static_cast<double>(0.2f) + static_cast<double>(0.8f))},
-        // Negative coverage takes the first branch.
-        BranchCase{0.2f, 0.8f, -0.5f, true, -0.5f},
-        BranchCase{0.2f, 0.8f, 0.0f, true, 0.0}));
+    testing::Values(BranchCase{0.5f, 0.25f, 0.49f, true, 0.49f},
+                    BranchCase{0.5f, 0.25f, 0.5f, true, 0.5 / (0.5 + 0.25)},
+                    BranchCase{0.5f, 0.25f, 0.74f, true, static_cast<double>(0.74f) / 0.75},
+                    BranchCase{0.5f, 0.25f, 0.75f, false, 0},
+                    BranchCase{0.5f, 0.25f, 3.0f, false, 0},
+                    // Coverage exactly at the threshold: the band when sharpness is positive ...
+                    BranchCase{0.2f, 0.8f, 0.2f, true, 0.2f / (static_cast<double>(0.2f) + 0.8f)},
+                    // ... and left alone when it is not.
+                    BranchCase{0.2f, 0.0f, 0.2f, false, 0}, BranchCase{0.2f, -0.1f, 0.2f, false, 0},
+                    // The band divisor is the unrounded sum of the two floats.
+                    BranchCase{0.2f, 0.8f, 1.0f, true,
+                               1.0 / (static_cast<double>(0.2f) + static_cast<double>(0.8f))},
+                    // Negative coverage takes the first branch.
+                    BranchCase{0.2f, 0.8f, -0.5f, true, -0.5f},
+                    BranchCase{0.2f, 0.8f, 0.0f, true, 0.0}));
 
 TEST_F(CloudShading, ZeroCoveragePaintsTheCloudColourExactly) {
   const Shaded shaded = Shade(0.0f, 0.7f);

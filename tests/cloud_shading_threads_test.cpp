@@ -46,16 +46,17 @@ std::vector<Shaded> ShadeGrid(const PreparedShading& shading) {
   for (int i = 0; i < kGridSide; ++i)
     for (int j = 0; j < kGridSide; ++j)
       for (int k = 0; k < kGridSide; ++k) {
-        const std::uint32_t source = static_cast<std::uint32_t>((i * kGridSide + j) * kGridSide + k);
+        const std::uint32_t source =
+            static_cast<std::uint32_t>((i * kGridSide + j) * kGridSide + k);
         std::array<float, 3> colour = {float(i * 10 % 256), float(j * 10 % 256),
                                        float(k * 10 % 256)};
         std::uint32_t destination = kUntouched;
         ShadeSample(shading, 0.3f * float(i - 12), 0.7f * float(j), -0.45f * float(k),
                     colour.data(), &source, &destination, kFields);
-        shaded.push_back({{std::bit_cast<std::uint32_t>(colour[0]),
-                           std::bit_cast<std::uint32_t>(colour[1]),
-                           std::bit_cast<std::uint32_t>(colour[2])},
-                          destination});
+        shaded.push_back(
+            {{std::bit_cast<std::uint32_t>(colour[0]), std::bit_cast<std::uint32_t>(colour[1]),
+              std::bit_cast<std::uint32_t>(colour[2])},
+             destination});
       }
   return shaded;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// After <windows.h>, which it needs.
 #include <commdlg.h>
 
 #include <algorithm>
@@ -82,8 +83,8 @@ class ColourSwatch : public testing::Test {
   void SetUp() override {
     gdi = {};
     pickerCalls.clear();
-    realCreateSolidBrush = reinterpret_cast<decltype(realCreateSolidBrush)>(
-        vael_.Patch("gdi32.dll", "CreateSolidBrush", reinterpret_cast<void*>(RecordCreateSolidBrush)));
+    realCreateSolidBrush = reinterpret_cast<decltype(realCreateSolidBrush)>(vael_.Patch(
+        "gdi32.dll", "CreateSolidBrush", reinterpret_cast<void*>(RecordCreateSolidBrush)));
     realSelectObject = reinterpret_cast<decltype(realSelectObject)>(
         vael_.Patch("gdi32.dll", "SelectObject", reinterpret_cast<void*>(RecordSelectObject)));
     realDeleteObject = reinterpret_cast<decltype(realDeleteObject)>(
@@ -173,9 +174,13 @@ void PrintTo(const SwatchCase& c, std::ostream* out) { *out << c.name; }
 
 const SwatchCase kSwatchCases[] = {
     {"DefaultColour", "# 1 1 1 0.2 0.8 120 128 128", RGB(120, 128, 128), {"120", "128", "128"}},
-    {"ChannelsTruncateAndKeepTheLowByte", "# 1 1 1 0.2 0.8 300.7 255.9 -1", RGB(44, 255, 255),
+    {"ChannelsTruncateAndKeepTheLowByte",
+     "# 1 1 1 0.2 0.8 300.7 255.9 -1",
+     RGB(44, 255, 255),
      {"44", "255", "255"}},
-    {"ChannelsWrapAtByteBoundaries", "# 1 1 1 0.2 0.8 256 0.99 511", RGB(0, 0, 255),
+    {"ChannelsWrapAtByteBoundaries",
+     "# 1 1 1 0.2 0.8 256 0.99 511",
+     RGB(0, 0, 255),
      {"0", "0", "255"}},
 };
 
@@ -292,7 +297,8 @@ TEST_F(ColourSwatch, CustomColoursKeepTheUsersChangesAcrossPickers) {
   changed[0] = RGB(10, 20, 30);
   EXPECT_EQ(pickerCalls[1].customColours, changed);
   EXPECT_EQ(pickerCalls[1].record.lpCustColors, pickerCalls[0].record.lpCustColors);
-  EXPECT_EQ(pickerCalls[1].record.rgbResult, RGB(120, 128, 128)) << "a cancelled pick changed the colour";
+  EXPECT_EQ(pickerCalls[1].record.rgbResult, RGB(120, 128, 128))
+      << "a cancelled pick changed the colour";
   for (COLORREF colour : gdi.brushColours) EXPECT_EQ(colour, RGB(120, 128, 128));
   ExpectEveryBrushDeletedInItsPaint();
 }

@@ -291,7 +291,7 @@ TEST(VersionBlock, OneStringTableWithTheKeysInOrder) {
   std::vector<std::wstring> keys;
   for (const VersionNode& entry : strings->children[0].children) keys.push_back(entry.key);
   const std::vector<std::wstring> expected = {
-      L"CompanyName",    L"FileDescription",  L"FileVersion", L"InternalName",   L"LegalCopyright",
+      L"CompanyName",     L"FileDescription",  L"FileVersion", L"InternalName",  L"LegalCopyright",
       L"LegalTrademarks", L"OriginalFilename", L"ProductName", L"ProductVersion"};
   EXPECT_EQ(keys, expected);
 }

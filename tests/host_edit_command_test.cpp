@@ -73,7 +73,8 @@ TEST(HostEditCommand, AThousandEditsReleaseEveryBlockExactlyOnce) {
         }
       });
   EXPECT_EQ(handled + 1, kEdits);
-  EXPECT_EQ(run.exitCode, 0u) << run.output.substr(run.output.size() > 300 ? run.output.size() - 300 : 0);
+  EXPECT_EQ(run.exitCode, 0u) << run.output.substr(run.output.size() > 300 ? run.output.size() - 300
+                                                                           : 0);
   const std::string summary = "shader called allocate " + std::to_string(kEdits / 2) +
                               " times, release " + std::to_string(kEdits / 2) + " times\n";
   EXPECT_TRUE(run.output.ends_with(summary)) << run.output.substr(run.output.size() - 200);

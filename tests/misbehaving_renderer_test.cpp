@@ -45,9 +45,7 @@ class MisbehavingRenderer : public testing::Test {
     boxes = 0;
     Startup("# 1 1 1 0.2 0.8 120 128 128");
   }
-  void TearDown() override {
-    PatchImport(VaelDll(), "user32.dll", "MessageBoxA", realMessageBox_);
-  }
+  void TearDown() override { PatchImport(VaelDll(), "user32.dll", "MessageBoxA", realMessageBox_); }
   void Startup(const std::string& text) {
     ASSERT_EQ(CallStartup(text.c_str()), 1u);
     if (text[0] == kParameterLead) LoadParameters(mirror_, text.c_str());
@@ -88,9 +86,10 @@ TEST_F(MisbehavingRenderer, HostileStringsFollowTheReadingRule) {
 }
 
 // Pieces from which random parameter strings are glued together.
-const char* const kPieces[] = {"#", "# ", " ", "1", "0", "-2.5", ".5", "7.", "1e1", "1e-3",
-                               "3e38", "1e400", "+INF", "-INF", "+NAN", "-NAN", "inf", "0x10",
-                               "x", "\t", "\n", "-", "+", "e", "255", "0.2", "\xC3\xA9", ","};
+const char* const kPieces[] = {"#",    "# ",   " ",    "1",    "0",     "-2.5",     ".5",
+                               "7.",   "1e1",  "1e-3", "3e38", "1e400", "+INF",     "-INF",
+                               "+NAN", "-NAN", "inf",  "0x10", "x",     "\t",       "\n",
+                               "-",    "+",    "e",    "255",  "0.2",   "\xC3\xA9", ","};
 
 std::string RandomText(std::mt19937& random) {
   std::string text;
@@ -102,11 +101,16 @@ std::string RandomText(std::mt19937& random) {
 
 float RandomFloat(std::mt19937& random) {
   switch (std::uniform_int_distribution<int>(0, 9)(random)) {
-    case 0: return 0.0f;
-    case 1: return std::numeric_limits<float>::infinity();
-    case 2: return std::numeric_limits<float>::quiet_NaN();
-    case 3: return std::uniform_real_distribution<float>(-1e30f, 1e30f)(random);
-    default: return std::uniform_real_distribution<float>(-3.0f, 3.0f)(random);
+    case 0:
+      return 0.0f;
+    case 1:
+      return std::numeric_limits<float>::infinity();
+    case 2:
+      return std::numeric_limits<float>::quiet_NaN();
+    case 3:
+      return std::uniform_real_distribution<float>(-1e30f, 1e30f)(random);
+    default:
+      return std::uniform_real_distribution<float>(-3.0f, 3.0f)(random);
   }
 }
 

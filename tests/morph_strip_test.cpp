@@ -19,8 +19,8 @@ constexpr const char* kTo = "# 2.00 0.50 2.00 0.50 0.25 0.00 0.00 255.00";
 
 DecodedImage Preview(const std::vector<std::string>& shaderArguments) {
   const ScratchFile png(".png");
-  std::vector<std::string> arguments = {"preview", "--dll", kDll, "--size", kCellSize,
-                                        "--out", png.path()};
+  std::vector<std::string> arguments = {"preview", "--dll", kDll,      "--size",
+                                        kCellSize, "--out", png.path()};
   arguments.insert(arguments.end(), shaderArguments.begin(), shaderArguments.end());
   const HostRun run = RunHost(arguments);
   EXPECT_EQ(run.exitCode, 0u) << run.output;
@@ -57,8 +57,8 @@ TEST(MorphStrip, RunsFromThePreviewOfFromToThePreviewOfToThroughTheMorph) {
 
   std::vector<DecodedImage> captions;
   for (const Place& place : places) {
-    captions.push_back(
-        Crop(image, place.x, place.y + kCellHeight, kCellWidth, image.height - place.y - kCellHeight));
+    captions.push_back(Crop(image, place.x, place.y + kCellHeight, kCellWidth,
+                            image.height - place.y - kCellHeight));
     EXPECT_GT(PixelsOffGround(captions.back()), 20u) << "no caption at " << place.x;
   }
   for (std::size_t i = 1; i < captions.size(); ++i)

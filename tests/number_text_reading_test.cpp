@@ -19,8 +19,8 @@ namespace {
 struct ReadCase {
   const char* text;
   bool isNumber;
-  double value;      // expected, when isNumber (NaN: expect a NaN of the sign below)
-  int consumed;      // characters read, including skipped white space
+  double value;  // expected, when isNumber (NaN: expect a NaN of the sign below)
+  int consumed;  // characters read, including skipped white space
   bool negative = false;
 };
 
@@ -51,6 +51,7 @@ TEST_P(NumberReading, ReadsTheLongestNumberOrNothing) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Syntax, NumberReading,
     testing::Values(
@@ -81,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"1e-400", true, 0.0, 6}, ReadCase{"-1e-400", true, -0.0, 7},
         ReadCase{"123456789e99999999999999999999", true, kInf, 30},
         ReadCase{"0.000001e-99999999999", true, 0.0, 21}));
+// clang-format on
 
 TEST(NumberReading, NumbersFollowOneAnotherWhereTheSyntaxAllows) {
   const char* text = "1.5.25-3+INF-NAN4e1e2";
@@ -138,10 +140,9 @@ TEST(NumberWriting, TwoDecimalsAsPrintfWouldWriteThem) {
 }
 
 TEST(NumberWriting, NonFiniteValuesAreWrittenAsTheWordsThatReadBack) {
-  const float values[] = {std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(),
-                          std::numeric_limits<float>::quiet_NaN(),
-                          -std::numeric_limits<float>::quiet_NaN()};
+  const float values[] = {
+      std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+      std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
   const char* words[] = {"+INF", "-INF", "+NAN", "-NAN"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(TwoDecimals(values[i]), words[i]);

@@ -143,8 +143,8 @@ TEST(ParameterEditing, DialogThatCannotOpenCountsAsCancel) {
 }
 
 TEST(ParameterEditing, DialogBelongsToTheRenderersWindow) {
-  const HWND parent = CreateWindowExA(0, "STATIC", "renderer", WS_OVERLAPPEDWINDOW, 0, 0, 200,
-                                      100, nullptr, nullptr, nullptr, nullptr);
+  const HWND parent = CreateWindowExA(0, "STATIC", "renderer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                      nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(parent, nullptr);
   PrivateVael vael;
   HostLedger ledger;

@@ -40,8 +40,8 @@ TEST(ParameterMorph, BlendsLinearlyBetweenTextAndSet) {
 }
 
 TEST(ParameterMorph, FactorsOutsideZeroToOneExtrapolate) {
-  EXPECT_EQ(Morphed("# 3", 2.0f).xScale, -1.0f);   // 3 + 2 * (1 - 3)
-  EXPECT_EQ(Morphed("# 3", -1.0f).xScale, 5.0f);   // 3 - (1 - 3)
+  EXPECT_EQ(Morphed("# 3", 2.0f).xScale, -1.0f);  // 3 + 2 * (1 - 3)
+  EXPECT_EQ(Morphed("# 3", -1.0f).xScale, 5.0f);  // 3 - (1 - 3)
 }
 
 TEST(ParameterMorph, ShortTextsMoveOnlyTheFieldsTheySupply) {

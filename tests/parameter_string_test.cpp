@@ -63,6 +63,7 @@ TEST_P(ParameterLoading, ReadsUpToEightNumbersAfterTheLeadCharacter) {
   EXPECT_EQ(Fields(Loaded(GetParam().text)), GetParam().expected) << GetParam().text;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParameterLoading,
     testing::Values(
@@ -84,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"# 0x10 5", {0, 1, 1, 0.2f, 0.8f, 120, 128, 128}},
         LoadCase{"# 1 inf 3", {1, 1, 1, 0.2f, 0.8f, 120, 128, 128}},
         LoadCase{"# 1 -INF 3", {1, -kInf, 3, 0.2f, 0.8f, 120, 128, 128}}));
+// clang-format on
 
 TEST(ParameterLoading, NullTextChangesNothing) {
   ShaderParameters parameters;

@@ -27,7 +27,8 @@ struct Size {
 
 std::uint32_t BigEndianAt(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  for (std::size_t i = 0; i < 4; ++i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 
@@ -48,8 +49,8 @@ TEST_P(ReadmePicture, IsEmbeddedCommittedAndAsLargeAsTheReadmeSays) {
 
   // "`docs/sheet.png`, 660 × 594 pixels"
   std::smatch stated;
-  ASSERT_TRUE(std::regex_search(
-      readme, stated, std::regex("`" + path + "`, ([0-9]+) × ([0-9]+) pixels")))
+  ASSERT_TRUE(
+      std::regex_search(readme, stated, std::regex("`" + path + "`, ([0-9]+) × ([0-9]+) pixels")))
       << "the README does not state the size of " << path;
   const Size claimed = {static_cast<std::uint32_t>(std::stoul(stated[1])),
                         static_cast<std::uint32_t>(std::stoul(stated[2]))};

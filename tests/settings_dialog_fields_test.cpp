@@ -33,6 +33,7 @@ constexpr const char* kSet = "#5 6 7 0.3 0.4 10 20 30";
 const FieldTexts kDefaultsShown = {"1.00", "1.00", "1.00", "0.20", "0.80"};
 const FieldTexts kSetShown = {"5.00", "6.00", "7.00", "0.30", "0.40"};
 
+// clang-format off
 const FieldCase kFieldCases[] = {
     {"OkWithoutEditsRoundsToTwoDecimals", "#1.234 1 1 0.2 0.8 120 128 128",
      {"1.23", "1.00", "1.00", "0.20", "0.80"}, {},
@@ -74,6 +75,7 @@ const FieldCase kFieldCases[] = {
      {"+INF", "-INF", "1.00", "0.20", "0.80"}, {},
      "# +INF -INF 1.00 0.20 0.80 120.00 128.00 128.00", {"+INF", "-INF", "1.00", "0.20", "0.80"}},
 };
+// clang-format on
 
 void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
 

@@ -35,8 +35,9 @@ class DialogPlacement : public testing::TestWithParam<ScreenSize> {};
 TEST_P(DialogPlacement, OpensCentredOnTheScreen) {
   fakeScreen = GetParam();
   PrivateVael vael;
-  ASSERT_NE(vael.Patch("user32.dll", "GetSystemMetrics", reinterpret_cast<void*>(FakeSystemMetrics)),
-            nullptr);
+  ASSERT_NE(
+      vael.Patch("user32.dll", "GetSystemMetrics", reinterpret_cast<void*>(FakeSystemMetrics)),
+      nullptr);
   HostLedger ledger;
   RECT placed{};
   vael.Edit(nullptr, ledger, [&](HWND dialog) {
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, DialogPlacement,
                          testing::Values(ScreenSize{1001, 701}, ScreenSize{1920, 1080},
                                          ScreenSize{101, 51}, ScreenSize{100, 50}),
                          [](const testing::TestParamInfo<ScreenSize>& info) {
-                           return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy);
+                           return std::to_string(info.param.cx) + "x" +
+                                  std::to_string(info.param.cy);
                          });
 
 TEST(SettingsDialogWindow, FocusStartsOnXAndTabRunsThroughFieldsSwatchOkCancel) {

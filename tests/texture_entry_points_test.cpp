@@ -53,8 +53,8 @@ class StartupBox : public TextureEntryPoints {
     boxCalls.clear();
     realMessageBox_ = PatchImport(VaelDll(), "user32.dll", "MessageBoxA",
                                   reinterpret_cast<void*>(RecordMessageBox));
-    realGetFocus_ = PatchImport(VaelDll(), "user32.dll", "GetFocus",
-                                reinterpret_cast<void*>(FocusWindow));
+    realGetFocus_ =
+        PatchImport(VaelDll(), "user32.dll", "GetFocus", reinterpret_cast<void*>(FocusWindow));
     ASSERT_NE(realMessageBox_, nullptr);
     ASSERT_NE(realGetFocus_, nullptr);
   }

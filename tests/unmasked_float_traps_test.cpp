@@ -37,15 +37,17 @@ class UnmaskedHost : public testing::Test {
 };
 
 // Settings strings that divide by zero, overflow or meet infinities somewhere.
+// clang-format off
 const char* const kHostileSettings[] = {
     "# 0 0 0 0.2 0.8 120 128 128",           "# -0 1 +NAN 0 0 0 0 0",
     "# +INF -INF 1 +INF -INF +NAN -NAN 0",   "# 1 1 1 -0.5 0.5 120 128 128",
     "# 1e-45 1e-45 1e-45 1e-45 0 0 0 0",     "# 1e38 1e38 1e38 -1e38 1e38 3e38 -3e38 0",
     "# 1 1 1 -INF +INF 0 0 0",               "# 1 1 1 -1e38 1e-45 0 0 0",
     "# 1 1 1 0.2 0.8 120 128 128"};
+// clang-format on
 
-const float kHostileValues[] = {kNaN, -kNaN, kInf, -kInf, 0.0f, -0.0f, -1.0f, 0.5f,
-                                1e30f, -3.4e38f, 1e-45f};
+const float kHostileValues[] = {kNaN,  -kNaN, kInf,  -kInf,    0.0f,  -0.0f,
+                                -1.0f, 0.5f,  1e30f, -3.4e38f, 1e-45f};
 
 TEST_F(UnmaskedHost, ShadingNeverTrapsForAnySettingsOrSamples) {
   for (const char* settings : kHostileSettings) {
@@ -59,9 +61,9 @@ TEST_F(UnmaskedHost, ShadingNeverTrapsForAnySettingsOrSamples) {
           float colour[3] = {200, kInf, 0};
           const std::uint32_t source = 1;
           std::uint32_t destination = 0;
-          ASSERT_EQ(CallProcedure(point, 1.0f, -2.0f, colour, &source, &destination,
-                                  &kChosenSamplers),
-                    1u);
+          ASSERT_EQ(
+              CallProcedure(point, 1.0f, -2.0f, colour, &source, &destination, &kChosenSamplers),
+              1u);
         }
     ExpectControlKept("_ExternalTextureProcedure");
   }

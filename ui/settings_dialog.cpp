@@ -22,6 +22,7 @@ struct NumberField {
 };
 
 // Also the order in which OK reads them: a rejected field leaves the later ones unread.
+// clang-format off
 constexpr NumberField kNumberFields[] = {
     {IDC_X_SCALE, &ShaderParameters::xScale},
     {IDC_Y_SCALE, &ShaderParameters::yScale},
@@ -29,6 +30,7 @@ constexpr NumberField kNumberFields[] = {
     {IDC_THRESHOLD, &ShaderParameters::threshold},
     {IDC_SHARPNESS, &ShaderParameters::sharpness},
 };
+// clang-format on
 
 constexpr WPARAM kFieldTypingLimit = 12;
 // Whole texts, even those that WM_SETTEXT put beyond the typing limit: a shown value must

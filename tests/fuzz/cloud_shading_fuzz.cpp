@@ -189,8 +189,7 @@ void CheckConsistent(const Sample& sample, const Outcome& outcome) {
   Require(written || outcome.destination == ~sample.source,
           "the destination is left alone or gets the source, bit for bit");
   Require(!written || outcome.callCount == 2, "no copy without sampling");
-  const std::array<std::uint32_t, 3> before = {BitsOf(sample.colour[0]),
-                                               BitsOf(sample.colour[1]),
+  const std::array<std::uint32_t, 3> before = {BitsOf(sample.colour[0]), BitsOf(sample.colour[1]),
                                                BitsOf(sample.colour[2])};
   Require(written || outcome.colour == before, "a sample left alone keeps its colour");
 }

@@ -103,7 +103,8 @@ float ExpectedTwoDecimalReading(float value, std::string_view field) {
 float ExpectedReading(float value, std::string_view field, bool twoDecimalsFit) {
   if (std::isnan(value)) {
     Require(field == (std::signbit(value) ? "-NAN" : "+NAN"), "not-a-number keeps its sign");
-    return std::copysign(std::numeric_limits<float>::quiet_NaN(), std::signbit(value) ? -1.0f : 1.0f);
+    return std::copysign(std::numeric_limits<float>::quiet_NaN(),
+                         std::signbit(value) ? -1.0f : 1.0f);
   }
   if (std::isinf(value)) {
     Require(field == (value < 0 ? "-INF" : "+INF"), "an infinity is written as a word");

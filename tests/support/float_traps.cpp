@@ -47,8 +47,7 @@ FloatControl CurrentFloatControl() {
 }
 
 UnmaskedFloatTraps::UnmaskedFloatTraps(unsigned traps)
-    : saved_(CurrentFloatControl()),
-      handler_(AddVectoredExceptionHandler(1, ReportFloatTrap)) {
+    : saved_(CurrentFloatControl()), handler_(AddVectoredExceptionHandler(1, ReportFloatTrap)) {
   FloatControl control = saved_;
   for (const TrapMaskBits& bits : kTrapMaskBits)
     if (traps & bits.trap)

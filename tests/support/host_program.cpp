@@ -24,10 +24,10 @@ ScratchFile::ScratchFile(const std::string& suffix) {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  path_ = std::string(folder) + "vael-host-" + test->test_suite_name() + "-" + test->name() +
-          "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made) + suffix;
-  std::replace(path_.begin() + static_cast<std::ptrdiff_t>(std::string(folder).size()),
-               path_.end(), '/', '-');
+  path_ = std::string(folder) + "vael-host-" + test->test_suite_name() + "-" + test->name() + "-" +
+          std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made) + suffix;
+  std::replace(path_.begin() + static_cast<std::ptrdiff_t>(std::string(folder).size()), path_.end(),
+               '/', '-');
   DeleteFileA(path_.c_str());
 }
 
@@ -37,9 +37,9 @@ HostRun RunHost(const std::vector<std::string>& arguments,
                 const std::function<void(DWORD processId)>& whileRunning) {
   ScratchFile outputFile(".txt");
   SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-  const HANDLE output = CreateFileA(outputFile.path().c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE output =
+      CreateFileA(outputFile.path().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_NE(output, INVALID_HANDLE_VALUE);
   std::string commandLine = '"' + WindowsPath(VAEL_HOST_PATH) + '"';
   for (const std::string& argument : arguments) commandLine += " \"" + argument + '"';
@@ -92,7 +92,8 @@ namespace {
 
 bool PictureAt(const DecodedImage& image, const DecodedImage& picture, int x, int y) {
   for (int row = 0; row < picture.height; ++row)
-    if (!std::equal(&picture.At(0, row), &picture.At(0, row) + picture.width, &image.At(x, y + row)))
+    if (!std::equal(&picture.At(0, row), &picture.At(0, row) + picture.width,
+                    &image.At(x, y + row)))
       return false;
   return true;
 }

@@ -8,8 +8,7 @@
 #include <vector>
 
 // Returns the previous entry, or null when the module does not import that function.
-void* PatchImport(HMODULE module, const char* dllName, const char* functionName,
-                  void* replacement);
+void* PatchImport(HMODULE module, const char* dllName, const char* functionName, void* replacement);
 
 // The names of the DLLs that a loaded module imports from.
 std::vector<std::string> ImportedDlls(HMODULE module);

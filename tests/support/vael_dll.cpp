@@ -44,8 +44,8 @@ void ProbeB(float, float, float, float* result) { *result = probeB; }
 constexpr HostSamplerFunctions kProbeSamplers = {ProbeA, ProbeB};
 
 // Coverages below, at and above the default threshold and band, and the odd ones.
-constexpr float kProbeCoverages[] = {0.0f, 0.1f, 0.2f, 0.35f, 0.5f, 0.6f, 0.75f, 0.9f, 0.99f,
-                                     1.0f, 1.1f, 2.0f, -0.5f};
+constexpr float kProbeCoverages[] = {0.0f, 0.1f,  0.2f, 0.35f, 0.5f, 0.6f, 0.75f,
+                                     0.9f, 0.99f, 1.0f, 1.1f,  2.0f, -0.5f};
 
 template <typename Shade>
 Fingerprint TakeFingerprint(Shade shade) {
@@ -91,11 +91,13 @@ std::uint32_t CallMorph(const char* text, float t) {
 std::uint32_t CallProcedure(float x, float y, float z, float colour[3], const std::uint32_t* source,
                             std::uint32_t* destination, const HostSamplerFunctions* samplers,
                             HMODULE module) {
+  // clang-format off
   const std::vector<std::uint32_t> slots = {
       kUnusedSlot,         kUnusedSlot, kUnusedSlot,         FloatSlot(x),
       FloatSlot(y),        FloatSlot(z), kUnusedSlot,        kUnusedSlot,
       kUnusedSlot,         PointerSlot(source), kUnusedSlot, PointerSlot(colour),
       kUnusedSlot,         PointerSlot(destination), PointerSlot(samplers)};
+  // clang-format on
   return Checked(CallWithSlots(VaelExport(kExternalTextureProcedureName, module), slots),
                  kExternalTextureProcedureName);
 }
