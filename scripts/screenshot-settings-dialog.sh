@@ -5,9 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$(nproc)" --target settings_editor_tests
+cmake --build --preset win32 -j "$(nproc)" --target ui_tests
 mkdir -p docs
 VAEL_SCREENSHOT="$PWD/docs/settings-dialog.png" scripts/wine-session.sh \
-  scripts/wine-run.sh build/win32/bin/settings_editor_tests.exe \
+  scripts/wine-run.sh build/win32/bin/ui_tests.exe \
   --gtest_filter=SettingsDialogScreenshot.CapturesTheOpenDialog
 echo "docs/settings-dialog.png written"

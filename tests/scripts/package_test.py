@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""release_package_test.py VAEL_DLL VAEL_HOST_EXE: the release zip that scripts/package.py makes
+"""package_test.py VAEL_DLL VAEL_HOST_EXE: the release zip that scripts/package.py makes
 from this build, as a renderer user unpacks it: its files in order, the DLL and the program
 byte for byte as built, the sums, Windows texts, the same bytes from a second run, and
 vael-host.exe rendering a preview under Wine from the unpacked folder with the vael.dll beside
@@ -15,7 +15,7 @@ import tempfile
 import unittest
 import zipfile
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 DLL = HOST = None  # the build's files, from the command line
 FILES = ["vael.dll", "vael-host.exe", "README.txt", "LICENSE", "SHA256SUMS"]
 # What a renderer user must find in README.txt: the settings by their dialog labels, the
@@ -128,6 +128,6 @@ class ReleasePackage(unittest.TestCase):
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:
-        sys.exit("usage: release_package_test.py VAEL_DLL VAEL_HOST_EXE")
+        sys.exit("usage: package_test.py VAEL_DLL VAEL_HOST_EXE")
     DLL, HOST = (pathlib.Path(argument).resolve() for argument in sys.argv[1:])
     unittest.main(argv=sys.argv[:1], verbosity=2)
