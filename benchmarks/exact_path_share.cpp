@@ -16,15 +16,10 @@
 
 #include "core/shade_sample.h"
 #include "core/shader_parameters.h"
+#include "tests/support/chosen_samplers.h"
 
 namespace vael {
 namespace {
-
-float sampleA = 0;
-float sampleB = 0;
-void ChosenA(float, float, float, float* result) { *result = sampleA; }
-void ChosenB(float, float, float, float* result) { *result = sampleB; }
-constexpr HostSamplerFunctions kChosen = {ChosenA, ChosenB};
 
 std::mt19937_64 random(2026);
 
@@ -87,10 +82,10 @@ void ShadeSamples(const char* kind, long count) {
   for (long i = 0; i < count; ++i) {
     Sample sample = Next(kind);
     if (newSettingsEachTime) shading = PrepareShading(sample.parameters);
-    sampleA = sample.a;
-    sampleB = sample.b;
+    chosenSampleA = sample.a;
+    chosenSampleB = sample.b;
     ShadeSample(shading, sample.point[0], sample.point[1], sample.point[2], sample.colour, &source,
-                &destination, kChosen);
+                &destination, kChosenSamplers);
   }
 }
 

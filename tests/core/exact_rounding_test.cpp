@@ -20,6 +20,7 @@
 #include "core/number_text.h"
 #include "core/shade_sample.h"
 #include "core/shader_parameters.h"
+#include "tests/support/chosen_samplers.h"
 #include "tests/support/exact_cases.h"
 #include "tests/support/exact_oracle.h"
 
@@ -45,12 +46,6 @@ std::uint64_t SampleCount() {
 }
 
 // Constant samplers: the coverage is a x b for the values the test chooses.
-float sampleA = 0;
-float sampleB = 1;
-void ChosenA(float, float, float, float* result) { *result = sampleA; }
-void ChosenB(float, float, float, float* result) { *result = sampleB; }
-constexpr HostSamplerFunctions kChosen = {ChosenA, ChosenB};
-
 struct Shaded {
   bool touched;
   std::array<float, 3> colour;
@@ -58,12 +53,12 @@ struct Shaded {
 
 Shaded ShadeWithCore(const ShaderParameters& parameters, float a, float b,
                      std::array<float, 3> colour) {
-  sampleA = a;
-  sampleB = b;
+  chosenSampleA = a;
+  chosenSampleB = b;
   const std::uint32_t source = 1;
   std::uint32_t destination = 0;
   ShadeSample(PrepareShading(parameters), 0.5f, 0.25f, -0.75f, colour.data(), &source, &destination,
-              kChosen);
+              kChosenSamplers);
   return {destination == source, colour};
 }
 

@@ -9,17 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/chosen_samplers.h"
 #include "tests/support/exact_cases.h"
 #include "tests/support/vael_dll.h"
 
 namespace vael {
 namespace {
-
-float sampleA = 0;
-float sampleB = 0;
-void ChosenA(float, float, float, float* result) { *result = sampleA; }
-void ChosenB(float, float, float, float* result) { *result = sampleB; }
-constexpr HostSamplerFunctions kChosenSamplers = {ChosenA, ChosenB};
 
 constexpr std::uint32_t kSource = 0x5EED5EEDu;
 constexpr std::uint32_t kUntouched = 0u;
@@ -30,8 +25,8 @@ struct DllShaded {
 };
 
 DllShaded ShadeThroughDll(float a, float b, std::array<float, 3> colour) {
-  sampleA = a;
-  sampleB = b;
+  chosenSampleA = a;
+  chosenSampleB = b;
   std::uint32_t destination = kUntouched;
   EXPECT_EQ(
       CallProcedure(0.25f, -1.5f, 3.0f, colour.data(), &kSource, &destination, &kChosenSamplers),

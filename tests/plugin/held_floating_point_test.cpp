@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "tests/support/chosen_samplers.h"
 #include "tests/support/float_traps.h"
 #include "tests/support/vael_dll.h"
 #include "tests/support/window_watcher.h"
@@ -21,12 +22,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Samplers that return what the test chooses, NaN and infinities included.
-float sampleA = 0;
-float sampleB = 0;
-void ChosenA(float, float, float, float* result) { *result = sampleA; }
-void ChosenB(float, float, float, float* result) { *result = sampleB; }
-constexpr HostSamplerFunctions kChosenSamplers = {ChosenA, ChosenB};
-
 class UnmaskedHost : public testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(VaelDll(), nullptr); }
@@ -56,8 +51,8 @@ TEST_F(UnmaskedHost, ShadingNeverTrapsForAnySettingsOrSamples) {
     for (float a : kHostileValues)
       for (float b : kHostileValues)
         for (float point : {1.0f, 0.0f, kInf, kNaN, 3e38f}) {
-          sampleA = a;
-          sampleB = b;
+          chosenSampleA = a;
+          chosenSampleB = b;
           float colour[3] = {200, kInf, 0};
           const std::uint32_t source = 1;
           std::uint32_t destination = 0;
@@ -98,8 +93,8 @@ TEST_F(UnmaskedHost, GuardsRaiseNoOverflowWhereTheResultDoesNotOverflow) {
   for (const FiniteResultCase& c : cases) {
     SCOPED_TRACE(c.settings);
     LoadIntoDll(c.settings);
-    sampleA = c.coverage;
-    sampleB = 1.0f;
+    chosenSampleA = c.coverage;
+    chosenSampleB = 1.0f;
     float colour[3] = {c.colour[0], c.colour[1], c.colour[2]};
     const std::uint32_t source = 1;
     std::uint32_t destination = 0;
