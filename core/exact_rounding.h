@@ -32,11 +32,15 @@ inline bool SurelyRounded(double approximation, float& rounded) {
 // approximation's float midpoint, if one is near, is where those 29 bits read 1000...0, and
 // the exact value can lie on its other side only if they are within 8 of that. Near 2^-126
 // and powers of two the nearest midpoint is millions of those units away.
+// The 29 bits are the low word's; shifted to its top (the bits above them fall out), with the
+// offset and the bound shifted alike, the test is one lea and one comparison on x86.
 inline bool NearFloatMidpoint(double approximation) {
   constexpr std::uint32_t kSlack = 8;
-  constexpr std::uint32_t kDroppedBits = 0x1FFFFFFFu;
+  constexpr std::uint32_t kDroppedMidpoint = 0x10000000u;
+  constexpr int kAboveDroppedBits = 3;
   const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(approximation));
-  return ((low + kSlack - 0x10000000u) & kDroppedBits) <= 2 * kSlack;
+  return (low << kAboveDroppedBits) + ((kSlack - kDroppedMidpoint) << kAboveDroppedBits) <=
+         (2 * kSlack) << kAboveDroppedBits;
 }
 
 // (1 - weight) x cloud + weight x surface, rounded once. Non-finite operands follow the IEEE

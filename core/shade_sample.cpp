@@ -3,11 +3,14 @@
 // Renderers may run with floating-point traps unmasked, so every operation that could raise
 // invalid-operation, divide-by-zero or a spurious overflow is either guarded or written out
 // quietly. Only quiet comparisons (isless and friends) meet values that may be NaN.
+// Samples and settings of the usual kinds take a quick path without a jump on the coverage
+// (which is as random as the noise behind it); anything else takes the general path.
 #include "core/shade_sample.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/exact_rounding.h"
@@ -103,33 +106,111 @@ bool CloudWeight(const PreparedShading& shading, float coverage, float& weight) 
   return true;
 }
 
+// Surface channels finite and not negative (+0 included, -0 not).
+bool OrdinarySurface(const float colour[3]) {
+  return BitsOf(colour[0]) < kInfinityBits && BitsOf(colour[1]) < kInfinityBits &&
+         BitsOf(colour[2]) < kInfinityBits;
+}
+
+bool OrdinaryBlend(const PreparedShading& shading, float weight, const float colour[3]) {
+  return BitsOf(weight) < shading.ordinaryWeightBitsEnd && OrdinarySurface(colour);
+}
+
 // The usual blend: a weight in [0, 1], surface channels finite and not negative, cloud
 // channels 0 or from 2^-102 to FLT_MAX. Both shares are then at least 0: nothing cancels, the
 // result lies between cloud and surface (so it cannot overflow), and the double evaluation is
 // within 3.01 u of the exact one (three roundings of terms that only add up), less than 4 units
 // in its last place. Where w = 1 or the cloud channel is 0 the evaluation is the exact product
 // w s; otherwise 1 - w >= 2^-24 and the result is at least 2^-126: NearFloatMidpoint decides.
-bool OrdinaryBlend(const PreparedShading& shading, float weight, const float colour[3]) {
-  return BitsOf(weight) < shading.ordinaryWeightBitsEnd && BitsOf(colour[0]) < kInfinityBits &&
-         BitsOf(colour[1]) < kInfinityBits && BitsOf(colour[2]) < kInfinityBits;
+// Weight 1 gives back every such surface channel bit for bit.
+void QuickBlend(const PreparedShading& shading, float weight, float colour[3]) {
+  const double w = weight;
+  const double kept = 1.0 - w;
+  for (int channel = 0; channel < 3; ++channel) {
+    const double approximation = kept * shading.cloud[channel] + w * colour[channel];
+    colour[channel] =
+        NearFloatMidpoint(approximation)
+            ? ExactBlend(weight, static_cast<float>(shading.cloud[channel]), colour[channel])
+            : static_cast<float>(approximation);
+  }
 }
 
 void BlendColour(const PreparedShading& shading, float weight, float colour[3]) {
   if (OrdinaryBlend(shading, weight, colour)) [[likely]] {
-    const double w = weight;
-    const double kept = 1.0 - w;
-    for (int channel = 0; channel < 3; ++channel) {
-      const double approximation = kept * shading.cloud[channel] + w * colour[channel];
-      colour[channel] =
-          NearFloatMidpoint(approximation)
-              ? ExactBlend(weight, static_cast<float>(shading.cloud[channel]), colour[channel])
-              : static_cast<float>(approximation);
-    }
+    QuickBlend(shading, weight, colour);
     return;
   }
   for (int channel = 0; channel < 3; ++channel)
     colour[channel] =
         RoundedBlend(weight, static_cast<float>(shading.cloud[channel]), colour[channel]);
+}
+
+// Any samples and settings, one decision at a time.
+[[gnu::noinline]] int ShadeAnySample(const PreparedShading& shading, float a, float b,
+                                     float colour[3], const std::uint32_t* source,
+                                     std::uint32_t* destination) {
+  float weight;
+  if (!CloudWeight(shading, Coverage(a, b), weight)) return 1;
+  BlendColour(shading, weight, colour);
+  *destination = *source;
+  return 1;
+}
+
+// Four floats side by side, in the compilers' own vector type (one SSE register on x86), and
+// their bits as words. Comparing two quads gives a mask: all ones in a lane where the
+// comparison holds, zeros where it does not; selects made of bitwise operations on masks need
+// no jump.
+using FloatQuad = float __attribute__((vector_size(16)));
+using QuadWords = std::int32_t __attribute__((vector_size(16)));
+
+FloatQuad Everywhere(float value) { return FloatQuad{value, value, value, value}; }
+
+FloatQuad Select(QuadWords mask, FloatQuad ifSet, FloatQuad ifClear) {
+  return std::bit_cast<FloatQuad>((std::bit_cast<QuadWords>(ifSet) & mask) |
+                                  (std::bit_cast<QuadWords>(ifClear) & ~mask));
+}
+
+// Samples in the quick range (see PrepareShading): not negative, and small enough.
+bool InQuickRange(const PreparedShading& shading, float sample) {
+  return BitsOf(sample) < shading.quickSampleBitsEnd;
+}
+
+// Samples in the quick range and settings that allow it (see PrepareShading). The coverage is
+// then finite and not negative, and neither it nor the limits it is compared with is NaN, so
+// plain comparisons raise nothing; the band weight's approximation, formed from any such
+// coverage, lies below 2^127, so rounding it to float raises nothing either. A coverage below
+// the threshold (at most 1) is a weight in [+0, 1), and one in the band is at least the
+// threshold, which is quickBandFloor: its quick weight, in (0, 1], stands unless it lies near a
+// float midpoint.
+// Which way a noisy coverage goes is as random as the noise, and a jump on it would be
+// mispredicted often: all three weights are worked out, and masks select the one that applies.
+// A sample that the rule leaves alone gets weight 1, so its colour is written back bit for bit,
+// and its destination gets its own value back. The renderer cannot know before the call
+// whether a sample will be shaded, so both are places that the call may write, and storing
+// back the value just read from them cannot be told from leaving them alone. (The general path
+// does not write them at all.)
+int ShadeOrdinarySample(const PreparedShading& shading, float a, float b, float colour[3],
+                        const std::uint32_t* source, std::uint32_t* destination) {
+  if (!OrdinarySurface(colour)) [[unlikely]]
+    return ShadeAnySample(shading, a, b, colour, source, destination);
+  const float coverage = a * b;
+  const double approximation = coverage * shading.bandReciprocal;
+  FloatQuad limits;
+  std::memcpy(&limits, shading.ruleLimits, sizeof limits);
+  // Lane 0: below the threshold; lane 1: below the band's edge; then both again.
+  const QuadWords below = Everywhere(coverage) < limits;
+  const QuadWords beforeEdge = __builtin_shufflevector(below, below, 1, 0, 3, 2);
+  const FloatQuad weights =
+      Select(below, Everywhere(coverage),
+             Select(beforeEdge, Everywhere(static_cast<float>(approximation)), Everywhere(1.0f)));
+  float weight = weights[0];
+  const auto inBand = static_cast<std::uint32_t>((beforeEdge & ~below)[0]);
+  if ((inBand & (0u - NearFloatMidpoint(approximation))) != 0) [[unlikely]]
+    weight = RoundedQuotient(coverage, shading.threshold, shading.sharpness);
+  QuickBlend(shading, weight, colour);
+  const auto shaded = static_cast<std::uint32_t>((beforeEdge | below)[0]);
+  *destination = (*source & shaded) | (*destination & ~shaded);
+  return 1;
 }
 
 }  // namespace
@@ -174,6 +255,19 @@ PreparedShading PrepareShading(const ShaderParameters& parameters) {
         ordinaryCloud && bits < kInfinityBits && (bits == 0 || bits >= kSmallestOrdinaryCloud);
   }
   shading.ordinaryWeightBitsEnd = ordinaryCloud ? kOneBits + 1 : 0;
+
+  shading.ruleLimits[0] = shading.ruleLimits[2] = threshold;
+  shading.ruleLimits[1] = shading.ruleLimits[3] = shading.bandEdge;
+  // Samples below 2^k in size give coverages of at most 2^2k, and approximations of band
+  // weights below 2^(2k + e + 1) with e = ilogb(bandReciprocal): below 2^127 where
+  // 2k <= 126 - e. The general path takes the rest.
+  const int reciprocalExponent = quickBand ? std::ilogb(shading.bandReciprocal) : 0;
+  const int sampleExponent = std::min(63, (126 - reciprocalExponent) >> 1);
+  // The quick path also wants an ordinary cloud, a band with a positive divisor, and a
+  // threshold in (0, 1] that is also quickBandFloor (see ShadeOrdinarySample).
+  const bool quickPath = ordinaryCloud && quickBand && threshold > 0 && threshold <= 1 &&
+                         shading.quickBandFloor == threshold;
+  shading.quickSampleBitsEnd = quickPath ? BitsOf(std::ldexp(1.0f, sampleExponent)) : 0;
   return shading;
 }
 
@@ -189,12 +283,9 @@ int ShadeSample(const PreparedShading& shading, float x, float y, float z, float
   samplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
   samplers.sampleA(scaled[0], scaled[1], scaled[2], &a);
 
-  float weight;
-  if (!CloudWeight(shading, Coverage(a, b), weight)) return 1;
-
-  BlendColour(shading, weight, colour);
-  *destination = *source;
-  return 1;
+  if (InQuickRange(shading, a) && InQuickRange(shading, b)) [[likely]]
+    return ShadeOrdinarySample(shading, a, b, colour, source, destination);
+  return ShadeAnySample(shading, a, b, colour, source, destination);
 }
 
 }  // namespace vael
