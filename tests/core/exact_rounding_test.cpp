@@ -267,17 +267,18 @@ TEST(ExactCases, TheTablesBitsAreTheExactResultsAndTheCoresToo) {
 }
 
 // The weight is the coverage itself below the threshold: a NaN threshold puts every coverage
-// there, and sampler values (w, 1) make the coverage w.
+// there, and sampler values (w, 1) make the coverage w. A threshold of 1 does the same for
+// weights below 1, through the quick path where the operands allow it.
 TEST(ExactRounding, BlendedChannelsAreTheExactValuesRoundedOnce) {
   ExactOracle oracle;
   Operands operands(1);
   Mismatches mismatches;
   ShaderParameters parameters;
-  parameters.threshold = kNaN;
   const std::uint64_t count = SampleCount();
   for (std::uint64_t i = 0; i < count; i += 3) {
     const std::array<Blend, 3> blends = BlendsOfOneWeight<3>(operands, i / 3);
     const float weight = blends[0].weight;
+    parameters.threshold = (i / 3) % 2 == 1 && weight < 1 ? 1.0f : kNaN;
     parameters.red = blends[0].cloud;
     parameters.green = blends[1].cloud;
     parameters.blue = blends[2].cloud;
@@ -291,6 +292,55 @@ TEST(ExactRounding, BlendedChannelsAreTheExactValuesRoundedOnce) {
                ": " + Hex(shaded.colour[channel]) + ", exactly " + Hex(expected);
       });
     }
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+}
+
+// Settings in their documented ranges and samples such as noise gives, whole-number colours
+// among them: what the quick path sees most. Each sample is shaded as the rule says, with
+// weights and blends rounded once, and a sample left alone keeps the bits of its colour and
+// its destination.
+TEST(ExactRounding, UsualSettingsAndSamplesShadeAsTheRuleSays) {
+  ExactOracle oracle;
+  Operands operands(4);
+  Mismatches mismatches;
+  const std::uint64_t count = SampleCount();
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const auto colour = [&] {
+      const float value = operands.Colour();
+      return i % 2 == 0 ? std::floor(value) : value;
+    };
+    ShaderParameters parameters;
+    parameters.threshold = operands.Unit();
+    parameters.sharpness = operands.Unit();
+    parameters.red = colour();
+    parameters.green = colour();
+    parameters.blue = colour();
+    const float a = 1.2f * operands.Unit();
+    const float b = 1.1f * operands.Unit();
+    const std::array<float, 3> surface = {colour(), colour(), colour()};
+    const Shaded shaded = ShadeWithCore(parameters, a, b, surface);
+
+    const float threshold = parameters.threshold, sharpness = parameters.sharpness;
+    const float v = oracle.Product(a, b);
+    const bool belowThreshold = v < threshold;
+    const bool touched =
+        belowThreshold || (threshold != -sharpness && oracle.BelowSum(v, threshold, sharpness));
+    const float weight = belowThreshold || !touched ? v : oracle.Quotient(v, threshold, sharpness);
+    const float cloud[3] = {parameters.red, parameters.green, parameters.blue};
+    bool same = shaded.touched == touched;
+    for (int channel = 0; channel < 3; ++channel) {
+      const float expected =
+          touched ? oracle.Blend(weight, cloud[channel], surface[channel]) : surface[channel];
+      same = same && Bits(shaded.colour[channel]) == Bits(expected);
+    }
+    mismatches.Check(same, [&] {
+      return "a " + Hex(a) + " b " + Hex(b) + " threshold " + Hex(threshold) + " sharpness " +
+             Hex(sharpness) + " cloud " + Hex(cloud[0]) + " " + Hex(cloud[1]) + " " +
+             Hex(cloud[2]) + " surface " + Hex(surface[0]) + " " + Hex(surface[1]) + " " +
+             Hex(surface[2]) + ": touched " + std::to_string(shaded.touched) + ", colour " +
+             Hex(shaded.colour[0]) + " " + Hex(shaded.colour[1]) + " " + Hex(shaded.colour[2]);
+    });
   }
   EXPECT_EQ(mismatches.count(), 0);
 }

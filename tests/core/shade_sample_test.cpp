@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -146,6 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
                     // Negative coverage takes the first branch.
                     BranchCase{0.2f, 0.8f, -0.5f, true, -0.5f},
                     BranchCase{0.2f, 0.8f, 0.0f, true, 0.0}));
+
+// A sample left alone keeps the bits of its colour and destination, whether the quick path
+// writes them back (ordinary channels: +0, the least subnormal, FLT_MAX) or the general path
+// does not write them (-0, negative, infinite, NaN).
+TEST_F(CloudShading, ASampleLeftAloneKeepsTheBitsOfItsColourAndDestination) {
+  constexpr float kLeast = std::numeric_limits<float>::denorm_min();
+  constexpr float kMax = std::numeric_limits<float>::max();
+  for (const std::array<float, 3> colour :
+       {std::array<float, 3>{0.0f, kLeast, kMax}, std::array<float, 3>{-0.0f, -1.0f, 200.0f},
+        std::array<float, 3>{kInf, kNaN, 7.0f}}) {
+    const Shaded shaded = Shade(1.0f, 1.1f, colour);  // beyond the default band
+    EXPECT_FALSE(shaded.touched());
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(shaded.colour[channel]),
+                std::bit_cast<std::uint32_t>(colour[channel]));
+  }
+}
 
 TEST_F(CloudShading, ZeroCoveragePaintsTheCloudColourExactly) {
   const Shaded shaded = Shade(0.0f, 0.7f);
