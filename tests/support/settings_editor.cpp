@@ -98,14 +98,20 @@ char* PrivateVael::Edit(char* text, HostLedger& ledger,
   return reinterpret_cast<char*>(static_cast<std::uintptr_t>(result.eax));
 }
 
-std::array<std::string, 5> PrivateVael::ShownFields() {
-  std::array<std::string, 5> shown;
+void PrivateVael::InspectOpenDialog(const std::function<void(HWND dialog)>& inspect) {
   HostLedger ledger;
   Edit(nullptr, ledger, [&](HWND dialog) {
     if (dialog == nullptr) return;
+    inspect(dialog);
+    PressButton(dialog, IDCANCEL);
+  });
+}
+
+std::array<std::string, 5> PrivateVael::ShownFields() {
+  std::array<std::string, 5> shown;
+  InspectOpenDialog([&](HWND dialog) {
     for (std::size_t i = 0; i < shown.size(); ++i)
       shown[i] = ControlText(dialog, kNumberFieldIds[i]);
-    PressButton(dialog, IDCANCEL);
   });
   return shown;
 }

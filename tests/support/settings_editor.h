@@ -63,7 +63,11 @@ class PrivateVael {
   char* Edit(char* text, HostLedger& ledger, const std::function<void(HWND dialog)>& script,
              HWND parent = nullptr);
 
-  // The five fields as a dialog opened on the current set shows them (then cancelled).
+  // Opens the dialog on the current set, lets inspect look at it, and cancels it; inspect is
+  // not called when no dialog appeared.
+  void InspectOpenDialog(const std::function<void(HWND dialog)>& inspect);
+
+  // The five fields as a dialog opened on the current set shows them.
   std::array<std::string, 5> ShownFields();
 
   // Replaces what the DLL imports from a system DLL; put back when the copy is unloaded.

@@ -120,17 +120,14 @@ TEST(SettingsDialog, FreshLibraryShowsTheDefaults) {
 // the texts the dialog itself shows may be longer.
 TEST(SettingsDialog, FieldsTakeTwelveTypedCharacters) {
   PrivateVael vael;
-  HostLedger ledger;
   std::vector<LRESULT> limits;
-  vael.Edit(nullptr, ledger, [&](HWND dialog) {
-    if (dialog == nullptr) return;
+  vael.InspectOpenDialog([&](HWND dialog) {
     for (int id : kNumberFieldIds) {
       DWORD_PTR limit = 0;
       SendMessageTimeoutA(GetDlgItem(dialog, id), EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 2000,
                           &limit);
       limits.push_back(static_cast<LRESULT>(limit));
     }
-    PressButton(dialog, IDCANCEL);
   });
   EXPECT_EQ(limits, std::vector<LRESULT>(5, 12));
 }

@@ -55,12 +55,9 @@ constexpr int kTextControls[] = {IDC_X_SCALE_LABEL,   IDC_Y_SCALE_LABEL,   IDC_Z
 
 TEST(SettingsDialogLabels, EachTextFitsItsControlInTheDialogFont) {
   PrivateVael vael;
-  HostLedger ledger;
   std::vector<TextLayout> layouts;
-  vael.Edit(nullptr, ledger, [&](HWND dialog) {
-    if (dialog == nullptr) return;
+  vael.InspectOpenDialog([&](HWND dialog) {
     for (const int id : kTextControls) layouts.push_back(Measure(dialog, id));
-    PressButton(dialog, IDCANCEL);
   });
   ASSERT_EQ(layouts.size(), std::size(kTextControls)) << "the dialog did not open";
   for (const TextLayout& layout : layouts) {

@@ -24,13 +24,11 @@ std::string ScreenshotPath() {
 
 TEST(SettingsDialogScreenshot, CapturesTheOpenDialog) {
   PrivateVael vael;
-  HostLedger ledger;
   Pixels shot;
   RECT window{}, swatch{};
   const std::string path = ScreenshotPath();
   bool written = false;
-  vael.Edit(nullptr, ledger, [&](HWND dialog) {
-    if (dialog == nullptr) return;
+  vael.InspectOpenDialog([&](HWND dialog) {
     GetWindowRect(dialog, &window);
     GetWindowRect(GetDlgItem(dialog, IDC_COLOR), &swatch);
     const int x = (swatch.left + swatch.right) / 2 - window.left;
@@ -44,7 +42,6 @@ TEST(SettingsDialogScreenshot, CapturesTheOpenDialog) {
         },
         2000);
     written = WritePng(shot, path);
-    PressButton(dialog, IDCANCEL);
   });
   ASSERT_TRUE(written) << path;
   EXPECT_EQ(shot.width, window.right - window.left);

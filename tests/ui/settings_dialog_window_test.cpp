@@ -38,13 +38,8 @@ TEST_P(DialogPlacement, OpensCentredOnTheScreen) {
   ASSERT_NE(
       vael.Patch("user32.dll", "GetSystemMetrics", reinterpret_cast<void*>(FakeSystemMetrics)),
       nullptr);
-  HostLedger ledger;
   RECT placed{};
-  vael.Edit(nullptr, ledger, [&](HWND dialog) {
-    if (dialog == nullptr) return;
-    GetWindowRect(dialog, &placed);
-    PressButton(dialog, IDCANCEL);
-  });
+  vael.InspectOpenDialog([&](HWND dialog) { GetWindowRect(dialog, &placed); });
   const int width = placed.right - placed.left;
   const int height = placed.bottom - placed.top;
   ASSERT_GT(width, 0);
@@ -62,18 +57,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, DialogPlacement,
 
 TEST(SettingsDialogWindow, FocusStartsOnXAndTabRunsThroughFieldsSwatchOkCancel) {
   PrivateVael vael;
-  HostLedger ledger;
   int focusedAtOpen = 0;
   std::vector<int> tabOrder;
-  vael.Edit(nullptr, ledger, [&](HWND dialog) {
-    if (dialog == nullptr) return;
+  vael.InspectOpenDialog([&](HWND dialog) {
     focusedAtOpen = GetDlgCtrlID(FocusOf(dialog));
     HWND control = GetDlgItem(dialog, IDC_X_SCALE);
     for (int step = 0; step < 8; ++step) {
       control = GetNextDlgTabItem(dialog, control, FALSE);
       tabOrder.push_back(GetDlgCtrlID(control));
     }
-    PressButton(dialog, IDCANCEL);
   });
   EXPECT_EQ(focusedAtOpen, IDC_X_SCALE);
   const std::vector<int> expected = {IDC_Y_SCALE, IDC_Z_SCALE, IDC_THRESHOLD, IDC_SHARPNESS,
@@ -85,18 +77,15 @@ TEST(SettingsDialogWindow, FocusStartsOnXAndTabRunsThroughFieldsSwatchOkCancel) 
 // picture in the library itself, shown at its real size.
 TEST(SettingsDialogWindow, ShowsCaptionNameAndPicture) {
   PrivateVael vael;
-  HostLedger ledger;
   std::string caption, name;
   BITMAP picture{};
-  vael.Edit(nullptr, ledger, [&](HWND dialog) {
-    if (dialog == nullptr) return;
+  vael.InspectOpenDialog([&](HWND dialog) {
     caption = WindowText(dialog);
     name = ControlText(dialog, IDC_NAME_LABEL);
     DWORD_PTR image = 0;
     SendMessageTimeoutA(GetDlgItem(dialog, IDC_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0,
                         SMTO_ABORTIFHUNG, 2000, &image);
     if (image != 0) GetObjectA(reinterpret_cast<HBITMAP>(image), sizeof picture, &picture);
-    PressButton(dialog, IDCANCEL);
   });
   EXPECT_EQ(caption, "Vael 0.2");
   EXPECT_EQ(name, "Vael 0.2");
