@@ -10,26 +10,18 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/quiet_float.h"
+
 namespace vael {
 namespace {
 
 constexpr double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr float kFloatMax = std::numeric_limits<float>::max();
-constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
 
-// Halfway between FLT_MAX and 2^128: doubles from here up round to infinity as floats.
-constexpr double kFloatOverflowEdge = 0x1.ffffffp+127;
-
-// Quick evaluations stay below this, so that SurelyRounded cannot overflow on the way.
-constexpr double kQuickRangeLimit = 0x1p127;
+// Short evaluations stay below this, so that SurelyRounded cannot overflow on the way.
+constexpr double kShortRangeLimit = 0x1p127;
 
 constexpr std::uint64_t kDoubleSign = 0x8000000000000000u;
 constexpr std::uint64_t kDoubleFraction = 0x000FFFFFFFFFFFFFu;
-
-// Not std::fabs: one C library here implements it with x87 code.
-double Magnitude(double value) { return __builtin_fabs(value); }
-
-bool IsFinite(double value) { return std::isless(Magnitude(value), HUGE_VAL); }
 
 // IEEE results, but an infinity meeting a zero, or two opposite infinities, give NaN
 // without raising the invalid-operation exception.
@@ -41,6 +33,16 @@ double QuietProduct(double a, double b) {
 double QuietSum(double a, double b) {
   if (std::isinf(a) && std::isinf(b) && a != b) return kQuietNaN;
   return a + b;
+}
+
+// A mix of atZero and atOne by factor (blend or interpolation) with an infinite operand. At
+// the ends the plain reading holds: factor 0 gives atZero and factor 1 gives atOne, unless the
+// side left out is NaN. Elsewhere the formula's value, which the caller evaluated quietly.
+[[gnu::always_inline]] inline float MixWithInfinity(double factor, float atZero, float atOne,
+                                                    double formula) {
+  if (factor == 0 && !std::isnan(atOne)) return atZero;
+  if (factor == 1 && !std::isnan(atZero)) return atOne;
+  return static_cast<float>(formula);
 }
 
 // sum + error == a + b exactly (Knuth's TwoSum; no overflow can occur on float-sized data).
@@ -94,7 +96,7 @@ bool IsFloatMidpoint(double x) {
 // The float nearest to head + tail. No float midpoint other than head lies between head and
 // head + tail (see SumOfThree), so only a midpoint head needs the tail's sign: moving head one
 // double toward the tail decides the tie the way the exact value does.
-float NearestFloat(const ExactSum& sum) {
+[[gnu::always_inline]] inline float NearestFloat(const ExactSum& sum) {
   if (sum.head == 0) return 0.0f;  // the exact sum is zero: +0, as IEEE addition gives
   double head = sum.head;
   if (sum.tail != 0 && IsFloatMidpoint(head)) {
@@ -106,32 +108,34 @@ float NearestFloat(const ExactSum& sum) {
 }
 
 // Where both addends are zero the exact value is a signed zero, which IEEE addition gives.
-float SignedZeroOrNearest(double addend, double otherAddend, const ExactSum& exact) {
+[[gnu::always_inline]] inline float SignedZeroOrNearest(double addend, double otherAddend,
+                                                        const ExactSum& exact) {
   if (addend == 0 && otherAddend == 0) return static_cast<float>(addend + otherAddend);
   return NearestFloat(exact);
 }
 
 // The exact blend of finite operands: (1 - w) k + w s = k - w k + w s, each product exact.
-float ExactBlendOfShares(double weight, double cloud, double cloudShare, double surfaceShare) {
+[[gnu::always_inline]] inline float ExactBlendOfShares(double weight, double cloud,
+                                                       double cloudShare, double surfaceShare) {
   return SignedZeroOrNearest(cloudShare, surfaceShare,
                              SumOfThree(cloud, -(weight * cloud), surfaceShare));
 }
 
-float NextFloatUp(float value) {
+[[gnu::always_inline]] inline float NextFloatUp(float value) {
   if (value == 0) return std::numeric_limits<float>::denorm_min();
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   return std::bit_cast<float>(value > 0 ? bits + 1 : bits - 1);
 }
 
-float NextFloatDown(float value) { return -NextFloatUp(-value); }
+[[gnu::always_inline]] inline float NextFloatDown(float value) { return -NextFloatUp(-value); }
 
 // The exact quotient of finite operands, with sum = addend + otherAddend exactly and
 // approximate = dividend / sum.head within 2.01 u of it. The only float midpoint that can lie
 // between the two is the one nearest to the approximation; the sign of
 // |dividend| - midpoint x |sum|, a sum of three exact terms, says on which side the exact
 // quotient lies.
-[[gnu::noinline, gnu::cold]] float ExactQuotient(float dividend, float addend, float otherAddend,
-                                                 double approximate) {
+[[gnu::always_inline]] inline float ExactQuotient(float dividend, float addend, float otherAddend,
+                                                  double approximate) {
   const double magnitude = Magnitude(approximate);
   // Beyond 2^128 (1 - 2.01 u) the exact quotient is past the overflow edge as well.
   if (magnitude >= 0x1p128) return static_cast<float>(approximate * 2);
@@ -164,66 +168,69 @@ float NextFloatDown(float value) { return -NextFloatUp(-value); }
 
 }  // namespace
 
-// Quick evaluation, finite operands: wHat = RN(1 - w), c = RN(wHat k), s' = w s (exact),
+// Short evaluation, finite operands: wHat = RN(1 - w), c = RN(wHat k), s' = w s (exact),
 // a = RN(c + s'). Then |a - exact| <= u |a| / (1 - u) + 2.0001 u |c|: the first term from the
 // last sum, the second from the two roundings inside c. With |c| <= 8 |a| that is under 17.1 u
 // |a|, inside SurelyRounded's 30 u; where c and s' have one sign, |c| <= |a| (1 + u) always.
-[[gnu::noinline, gnu::cold]] float RoundedBlend(float weight, float cloud, float surface) {
+[[gnu::noinline]] std::uint32_t RoundedBlendBits(float weight, float cloud, float surface) {
   const double w = weight;
   const double cloudShare = QuietProduct(1.0 - w, cloud);
   const double surfaceShare = QuietProduct(w, surface);
   const double approximation = QuietSum(cloudShare, surfaceShare);
-  if (!IsFinite(w) || !IsFinite(cloud) || !IsFinite(surface))
-    return static_cast<float>(approximation);
+  if (!IsFinite(w)) return BitsOf(static_cast<float>(approximation));
+  if (!IsFinite(cloud) || !IsFinite(surface))
+    return BitsOf(MixWithInfinity(w, cloud, surface, approximation));
   float rounded;
-  if (std::isless(Magnitude(approximation), kQuickRangeLimit) &&
+  if (std::isless(Magnitude(approximation), kShortRangeLimit) &&
       Magnitude(cloudShare) <= 8 * Magnitude(approximation) &&
       SurelyRounded(approximation, rounded))
-    return rounded;
-  return ExactBlendOfShares(w, cloud, cloudShare, surfaceShare);
+    return BitsOf(rounded);
+  return BitsOf(ExactBlendOfShares(w, cloud, cloudShare, surfaceShare));
 }
 
-[[gnu::noinline, gnu::cold]] float ExactBlend(float weight, float cloud, float surface) {
+[[gnu::noinline, gnu::cold]] std::uint32_t ExactBlendBits(float weight, float cloud,
+                                                          float surface) {
   const double w = weight;
-  return ExactBlendOfShares(w, cloud, (1.0 - w) * cloud, w * surface);
+  return BitsOf(ExactBlendOfShares(w, cloud, (1.0 - w) * cloud, w * surface));
 }
 
 // Morphing runs once per entry point call, so it goes straight to the exact evaluation:
 // target + t (value - target) = target - t target + t value, each product exact.
-float RoundedInterpolation(float target, float factor, float value) {
+std::uint32_t RoundedInterpolationBits(float target, float factor, float value) {
   const double t = factor;
   const double change = QuietProduct(t, QuietSum(value, -double{target}));
-  if (!IsFinite(target) || !IsFinite(t) || !IsFinite(value))
-    return static_cast<float>(QuietSum(target, change));
-  return SignedZeroOrNearest(target, change, SumOfThree(target, -(t * target), t * value));
+  if (!IsFinite(t)) return BitsOf(static_cast<float>(QuietSum(target, change)));
+  if (!IsFinite(target) || !IsFinite(value))
+    return BitsOf(MixWithInfinity(t, target, value, QuietSum(target, change)));
+  return BitsOf(SignedZeroOrNearest(target, change, SumOfThree(target, -(t * target), t * value)));
 }
 
-// Quick evaluation: q = RN(dividend / RN(addend + otherAddend)). The sum's rounding moves it
+// Short evaluation: q = RN(dividend / RN(addend + otherAddend)). The sum's rounding moves it
 // by at most u of itself and the division adds u: q is within 2.01 u of the exact quotient.
-[[gnu::noinline, gnu::cold]] float RoundedQuotient(float dividend, float addend,
-                                                   float otherAddend) {
+[[gnu::noinline]] std::uint32_t RoundedQuotientBits(float dividend, float addend,
+                                                    float otherAddend) {
   const double sum = QuietSum(addend, otherAddend);
   const double approximation = dividend / sum;
-  if (!IsFinite(sum) || dividend == 0) return static_cast<float>(approximation);
+  if (!IsFinite(sum) || dividend == 0) return BitsOf(static_cast<float>(approximation));
   float rounded;
-  if (std::isless(Magnitude(approximation), kQuickRangeLimit) &&
+  if (std::isless(Magnitude(approximation), kShortRangeLimit) &&
       SurelyRounded(approximation, rounded))
-    return rounded;
-  return ExactQuotient(dividend, addend, otherAddend, approximation);
+    return BitsOf(rounded);
+  return BitsOf(ExactQuotient(dividend, addend, otherAddend, approximation));
 }
 
-float LeastFloatNotBelowSum(float addend, float otherAddend) {
+std::uint32_t LeastFloatNotBelowSumBits(float addend, float otherAddend) {
   if (!IsFinite(addend) || !IsFinite(otherAddend))
-    return static_cast<float>(QuietSum(addend, otherAddend));
+    return BitsOf(static_cast<float>(QuietSum(addend, otherAddend)));
   const Split sum = TwoSum(addend, otherAddend);
-  if (sum.sum > kFloatMax) return kFloatInfinity;
-  if (sum.sum < -kFloatMax) return -kFloatMax;
+  if (sum.sum > kFloatMax) return BitsOf(kFloatInfinity);
+  if (sum.sum < -kFloatMax) return BitsOf(-kFloatMax);
   // The nearest float to the rounded sum, then one step up if it is still below the exact
   // sum. |sum.error| is at most half the gap between doubles there, so a float on the other
   // side of sum.sum is also on the other side of the exact sum.
   const float nearest = static_cast<float>(sum.sum);
   const bool below = nearest < sum.sum || (nearest == sum.sum && sum.error > 0);
-  return below ? NextFloatUp(nearest) : nearest;
+  return BitsOf(below ? NextFloatUp(nearest) : nearest);
 }
 
 }  // namespace vael

@@ -7,9 +7,11 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/quiet_float.h"
+
 namespace vael {
 
-// The quick test that lets a double evaluation stand for the exact value: rounded is
+// The test that lets a double evaluation stand for the exact value: rounded is
 // approximation rounded to float, and the answer says whether that is also the exact value
 // rounded. approximation must lie within 30 u |approximation| of the exact value (u = 2^-53,
 // a double's unit roundoff). The two products below are then one on either side of the exact
@@ -43,24 +45,47 @@ inline bool NearFloatMidpoint(double approximation) {
          (2 * kSlack) << kAboveDroppedBits;
 }
 
+// The evaluations run out of line, and each hands back its float as bits, in an integer
+// register: on 32-bit x86 a float result would come back on the x87 stack, where loading a
+// subnormal raises the denormal-operand exception (a trap where a renderer unmasks it). The
+// inline functions below turn the bits back into floats.
+std::uint32_t RoundedBlendBits(float weight, float cloud, float surface);
+std::uint32_t ExactBlendBits(float weight, float cloud, float surface);
+std::uint32_t RoundedInterpolationBits(float target, float factor, float value);
+std::uint32_t RoundedQuotientBits(float dividend, float addend, float otherAddend);
+std::uint32_t LeastFloatNotBelowSumBits(float addend, float otherAddend);
+
 // (1 - weight) x cloud + weight x surface, rounded once. Non-finite operands follow the IEEE
-// rules of that formula evaluated in double, but quietly: no invalid-operation exception.
-float RoundedBlend(float weight, float cloud, float surface);
+// rules of that formula evaluated in double, but quietly: no invalid-operation exception;
+// except at the ends, where a weight of exactly 0 gives the cloud and exactly 1 the surface
+// even when the other one is infinite (the formula would make NaN of 0 x infinity).
+inline float RoundedBlend(float weight, float cloud, float surface) {
+  return FloatOfBits(RoundedBlendBits(weight, cloud, surface));
+}
 
-// The same for finite operands only, without first trying the quick evaluation: for callers
-// whose own quick evaluation came too near a float midpoint.
-float ExactBlend(float weight, float cloud, float surface);
+// The same for finite operands only, without first trying the short evaluation: for callers
+// whose own short evaluation came too near a float midpoint.
+inline float ExactBlend(float weight, float cloud, float surface) {
+  return FloatOfBits(ExactBlendBits(weight, cloud, surface));
+}
 
-// target + factor x (value - target), rounded once; non-finite operands as for RoundedBlend.
-float RoundedInterpolation(float target, float factor, float value);
+// target + factor x (value - target), rounded once; non-finite operands as for RoundedBlend,
+// a factor of exactly 0 giving target and exactly 1 giving value.
+inline float RoundedInterpolation(float target, float factor, float value) {
+  return FloatOfBits(RoundedInterpolationBits(target, factor, value));
+}
 
 // dividend / (addend + otherAddend), the sum exact and the quotient rounded once. The caller
 // guarantees that the sum is not zero and that dividend is finite.
-float RoundedQuotient(float dividend, float addend, float otherAddend);
+inline float RoundedQuotient(float dividend, float addend, float otherAddend) {
+  return FloatOfBits(RoundedQuotientBits(dividend, addend, otherAddend));
+}
 
 // The least float not below the exact addend + otherAddend (-FLT_MAX for sums below it,
 // infinity above FLT_MAX, NaN for NaN): so for every float v, v < that float exactly when
 // v < addend + otherAddend. Quiet for every operand.
-float LeastFloatNotBelowSum(float addend, float otherAddend);
+inline float LeastFloatNotBelowSum(float addend, float otherAddend) {
+  return FloatOfBits(LeastFloatNotBelowSumBits(addend, otherAddend));
+}
 
 }  // namespace vael

@@ -1,8 +1,10 @@
 // The six exports through which the renderer drives the plug-in, defined against their
 // declarations in the renderer interface. Each is a few lines over the shader core or the
-// settings editor; the renderer's floating-point state is held around code that is not quiet.
+// settings editor. The renderer's floating-point state is its own: traps stay masked across
+// the calls that show windows, and the core's arithmetic runs in the core's own state.
 #include "sdk/shader_exports.h"
 
+#include "core/floating_point_state.h"
 #include "core/shade_sample.h"
 #include "core/shader_parameters.h"
 #include "plugin/held_floating_point.h"
@@ -18,12 +20,15 @@ ShaderParameters shaderParameters;
 // This library, where the dialog finds its template and picture.
 HINSTANCE moduleHandle = nullptr;
 
-// What shading reads of the set, prepared whenever the set may have changed: every entry point
-// that can change it (start-up, morph, editing with the dialog and its colour picker) prepares
-// it again before returning, and no shading call overlaps those.
-PreparedShading preparedShading = PrepareShading(shaderParameters);
+// What shading reads of the set, prepared whenever the set may have changed: when the library
+// is loaded, and by every entry point that can change it (start-up, morph, editing with the
+// dialog and its colour picker) before it returns; no shading call overlaps those.
+PreparedShading preparedShading;
 
-void PrepareSharedShading() { preparedShading = PrepareShading(shaderParameters); }
+void PrepareSharedShading() {
+  const OwnFloatingPointForSettings own;
+  preparedShading = PrepareShading(shaderParameters);
+}
 
 }  // namespace
 }  // namespace vael
@@ -36,7 +41,10 @@ using vael::shaderParameters;
 extern "C" {
 
 BOOL WINAPI DllEntryPoint(HINSTANCE module, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH && module != nullptr) moduleHandle = module;
+  if (reason == DLL_PROCESS_ATTACH) {
+    if (module != nullptr) moduleHandle = module;
+    PrepareSharedShading();
+  }
   return TRUE;
 }
 
@@ -49,21 +57,28 @@ int ExternalTextureStartup(std::int32_t, std::int32_t, const char* parameterText
   const vael::HeldFloatingPoint held;
   if (parameterText == nullptr || parameterText[0] != vael::kParameterLead)
     MessageBoxA(GetFocus(), "External texture: Startup", "Parameter list missing", MB_SYSTEMMODAL);
-  else
+  else {
+    const vael::OwnFloatingPointForSettings own;
     vael::LoadParameters(shaderParameters, parameterText);
+  }
   PrepareSharedShading();
   return 1;
 }
 
 int ExternalTextureMorph(const char* parameterText, float t) {
   const vael::HeldFloatingPoint held;
-  vael::MorphParameters(shaderParameters, parameterText, t);
+  {
+    const vael::OwnFloatingPointForSettings own;
+    vael::MorphParameters(shaderParameters, parameterText, t);
+  }
   PrepareSharedShading();
   return 1;
 }
 
 // Called once per sample: flattened, so that the core's shading is compiled into it (link-time
-// optimisation alone leaves it a call). The core's rare exact paths stay out of line.
+// optimisation alone leaves it a call). The core's rare exact paths stay out of line. The
+// shading sets up its own floating-point state around its arithmetic, not around the
+// samplers, which are the renderer's.
 [[gnu::flatten]] int ExternalTextureProcedure(std::int32_t, std::int32_t, std::int32_t, float x,
                                               float y, float z, std::int32_t, std::int32_t,
                                               std::int32_t, const std::uint32_t* source,

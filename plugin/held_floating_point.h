@@ -1,6 +1,7 @@
-// Some renderers run with floating-point traps unmasked. The entry points whose code cannot be
-// proven quiet (library conversions, message boxes, dialogs) run inside a HeldFloatingPoint:
-// traps masked, and the caller's control and status words put back exactly as they were.
+// Some renderers run with floating-point traps unmasked. The entry points that show windows
+// (message boxes, dialogs, whose message loops the renderer's windows share) run inside a
+// HeldFloatingPoint: traps masked, the renderer's rounding and flush settings otherwise kept,
+// and its control and status words put back exactly as they were.
 #pragma once
 
 #include <xmmintrin.h>

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/floating_point_state.h"
 #include "ui/settings_dialog.h"
 
 namespace vael {
@@ -18,11 +19,18 @@ bool Confirmed(INT_PTR dialogResult) { return dialogResult != 0 && dialogResult 
 
 char* EditParameters(ShaderParameters& parameters, HINSTANCE module, char* text, HWND parent,
                      const HostMemoryFunctions& memory) {
-  LoadParameters(parameters, text);
+  {
+    const OwnFloatingPointForSettings own;
+    LoadParameters(parameters, text);
+  }
   if (!Confirmed(RunSettingsDialog(parameters, module, parent))) return text;
 
   std::array<char, kParameterTextCapacity> written;
-  const std::size_t length = FormatParameters(parameters, written);
+  std::size_t length;
+  {
+    const OwnFloatingPointForSettings own;
+    length = FormatParameters(parameters, written);
+  }
   void* block = memory.allocate(static_cast<std::uint32_t>(length + 1));
   // The old string is released only once the new one exists, so a renderer out of
   // memory keeps the material's settings.

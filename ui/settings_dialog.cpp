@@ -1,11 +1,13 @@
 // The settings dialog's procedure, one small handler per message. It works on the parameter
-// set it was opened on directly: nothing it stores is undone by Cancel.
+// set it was opened on directly: nothing it stores is undone by Cancel. Its number work runs
+// in the core's own floating-point state; the message loop runs in the renderer's.
 #include "ui/settings_dialog.h"
 
 #include <commdlg.h>
 
 #include <cmath>
 
+#include "core/floating_point_state.h"
 #include "core/number_text.h"
 #include "resources/resource.h"
 
@@ -48,6 +50,7 @@ constexpr std::array<COLORREF, 16> GreyRamp() {
 }
 
 COLORREF ColourOf(float red, float green, float blue) {
+  const OwnFloatingPointForSettings own;
   return RGB(ChannelByte(red), ChannelByte(green), ChannelByte(blue));
 }
 
@@ -57,7 +60,10 @@ COLORREF CloudColour() {
 
 void ShowField(HWND dialog, const NumberField& field) {
   char text[kNumberTextCapacity];
-  *WriteTwoDecimals(text, editedParameters->*field.value) = '\0';
+  {
+    const OwnFloatingPointForSettings own;
+    *WriteTwoDecimals(text, editedParameters->*field.value) = '\0';
+  }
   SendDlgItemMessageA(dialog, field.id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   SendDlgItemMessageA(dialog, field.id, EM_LIMITTEXT, kFieldTypingLimit, 0);
 }
@@ -67,6 +73,7 @@ void ShowField(HWND dialog, const NumberField& field) {
 bool StoreField(HWND dialog, const NumberField& field) {
   char text[kFieldReadCapacity];
   if (GetDlgItemTextA(dialog, field.id, text, kFieldReadCapacity) == 0) return false;
+  const OwnFloatingPointForSettings own;
   double value = 0;
   ReadNumber(text, value);
   editedParameters->*field.value = static_cast<float>(value);

@@ -240,6 +240,30 @@ TEST_F(CloudShading, OppositeInfiniteSettingsGiveNoBand) {
   EXPECT_FALSE(Shade(0.5f, 1.0f).touched());
 }
 
+// A weight of exactly 0 paints the cloud colour and exactly 1 keeps the surface colour, even
+// where the other colour is infinite (the formula alone makes NaN of 0 x infinity there); a
+// NaN on the side left out still gives NaN.
+TEST_F(CloudShading, WeightsZeroAndOneKeepOneSideEvenBesideAnInfinity) {
+  parameters.threshold = 2.0f;  // coverages below 2 are weights as they are
+  parameters.red = kInf;
+  parameters.green = -kInf;
+  parameters.blue = 64.0f;
+  const Shaded one = Shade(1.0f, 1.0f, {200.0f, kInf, kNaN});
+  ASSERT_TRUE(one.touched());
+  EXPECT_EQ(one.colour[0], 200.0f);
+  EXPECT_EQ(one.colour[1], kInf);
+  EXPECT_TRUE(std::isnan(one.colour[2]));
+  const Shaded zero = Shade(0.0f, 1.0f, {kInf, kNaN, -kInf});
+  ASSERT_TRUE(zero.touched());
+  EXPECT_EQ(zero.colour[0], kInf);
+  EXPECT_TRUE(std::isnan(zero.colour[1])) << "the surface left out is NaN";
+  EXPECT_EQ(zero.colour[2], 64.0f);
+  const Shaded between = Shade(0.5f, 1.0f, {-kInf, 0.0f, kInf});
+  EXPECT_TRUE(std::isnan(between.colour[0]));  // inf - inf
+  EXPECT_EQ(between.colour[1], -kInf);
+  EXPECT_EQ(between.colour[2], kInf);
+}
+
 TEST_F(CloudShading, ColoursOutsideTheRangeArePassedBackAsTheyAre) {
   parameters.red = 300;
   const Shaded shaded = Shade(0.5f, 1.0f, {-100, 0, 0});

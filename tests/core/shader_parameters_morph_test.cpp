@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "core/shader_parameters.h"
 
@@ -62,16 +63,47 @@ TEST(ParameterMorph, SkipsAnyLeadCharacter) {
   EXPECT_EQ(Morphed("94", 0.0f).xScale, 4.0f);
 }
 
-TEST(ParameterMorph, NonFiniteValuesFollowIeeeRules) {
-  // inf + t * (1 - inf) is inf - inf: a morph toward an infinity gives NaN for every factor.
+TEST(ParameterMorph, NonFiniteValuesFollowIeeeRulesBetweenTheEnds) {
+  // inf + t * (1 - inf) is inf - inf: between the ends a morph toward an infinity gives NaN.
   EXPECT_TRUE(std::isnan(Morphed("# +INF", 0.5f).xScale));
-  EXPECT_TRUE(std::isnan(Morphed("# -INF", 1.0f).xScale));
+  EXPECT_TRUE(std::isnan(Morphed("# -INF", 2.0f).xScale));
   EXPECT_TRUE(std::isnan(Morphed("# +NAN", 0.5f).xScale));
   ShaderParameters start;
   start.xScale = INFINITY;
   EXPECT_TRUE(std::isnan(Morphed("# +INF", 0.5f, start).xScale));  // inf - inf
-  // The formula holds for every factor: 0 * (inf - 2) is NaN, not the text's 2.
-  EXPECT_TRUE(std::isnan(Morphed("# 2", 0.0f, start).xScale));
+  EXPECT_EQ(Morphed("# 2", 0.5f, start).xScale, INFINITY);
+}
+
+// The formula would make NaN of 0 x infinity at the ends; t = 0 gives the text's value and
+// t = 1 keeps the set's, whatever the other side is, unless that side is NaN.
+TEST(ParameterMorph, TheEndsHoldEvenWhereTheOtherSideIsInfinite) {
+  ShaderParameters infinite;
+  infinite.xScale = INFINITY;
+  infinite.yScale = -INFINITY;
+  struct EndCase {
+    const char* text;
+    float t;
+    ShaderParameters start;
+    float xScale, yScale;
+  };
+  const EndCase cases[] = {
+      {"01e60 -INF", 0.0f, {}, INFINITY, -INFINITY},  // 1e60 is beyond a float: +inf
+      {"# 2 3", 0.0f, infinite, 2.0f, 3.0f},
+      {"# -INF +INF", 0.0f, infinite, -INFINITY, INFINITY},
+      {"# +INF -INF", 1.0f, {}, 1.0f, 1.0f},
+      {"# 2 3", 1.0f, infinite, INFINITY, -INFINITY},
+      {"# -INF +INF", 1.0f, infinite, INFINITY, -INFINITY},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " t " + std::to_string(c.t));
+    const ShaderParameters morphed = Morphed(c.text, c.t, c.start);
+    EXPECT_EQ(morphed.xScale, c.xScale);
+    EXPECT_EQ(morphed.yScale, c.yScale);
+  }
+  ShaderParameters notANumber;
+  notANumber.xScale = NAN;
+  EXPECT_TRUE(std::isnan(Morphed("# +INF", 0.0f, notANumber).xScale));
+  EXPECT_TRUE(std::isnan(Morphed("# +NAN", 1.0f, infinite).xScale));
 }
 
 }  // namespace
