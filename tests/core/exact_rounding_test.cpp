@@ -2,9 +2,14 @@
 // operands of ordinary size, of every bit pattern, subnormal and huge, of both signs, and
 // operands built to land exactly on a float tie or right next to one. The shader is driven
 // through ShadeSample and MorphParameters, as the entry points drive it.
-// VAEL_ORACLE_SAMPLES sets the operand count of each random kind (default 1,000,000), for
-// longer runs such as VAEL_ORACLE_SAMPLES=50000000.
+// Each comparison runs in every floating-point state a renderer may call in (rounding modes,
+// flush-to-zero, denormals-are-zero, traps unmasked, flags already set): the core computes in
+// its own state and hands the renderer's back.
+// VAEL_ORACLE_SAMPLES sets the operand count of each random kind (default 1,000,000, an
+// eighth of it in each state but the default), for longer runs such as
+// VAEL_ORACLE_SAMPLES=50000000.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -14,9 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 
+#include "core/floating_point_state.h"
 #include "core/number_text.h"
 #include "core/shade_sample.h"
 #include "core/shader_parameters.h"
@@ -45,6 +52,52 @@ std::uint64_t SampleCount() {
   return std::strtoull(text, nullptr, 10);
 }
 
+// The SSE control register as a renderer may set it before calling the plug-in.
+struct RendererState {
+  const char* name;
+  std::uint32_t mxcsr;
+};
+
+constexpr std::uint32_t kDefaultMxcsr = 0x1F80;
+constexpr std::uint32_t kInexactFlag = 0x0020;
+
+// clang-format off
+constexpr RendererState kRendererStates[] = {
+    {"Default", kDefaultMxcsr},        {"TowardZero", 0x7F80},
+    {"Down", 0x3F80},                  {"Up", 0x5F80},
+    {"FlushToZero", 0x9F80},           {"DenormalsAreZero", 0x1FC0},
+    {"FlushAndDenormalsAreZero", 0x9FC0}, {"EveryTrapUnmasked", 0x0000},
+    {"UpFlushingUnmaskedWithFlagsSet", 0xC07F}};
+// clang-format on
+
+void PrintTo(const RendererState& state, std::ostream* out) { *out << state.name; }
+
+RendererState rendererState = kRendererStates[0];
+int stateFaults = 0;
+
+// Runs call in the renderer's state and counts a fault unless the call hands it back: the
+// control bits as they were, every flag that was set still set, no new flag but inexact.
+template <typename Call>
+void InRendererState(const Call& call) {
+  const std::uint32_t saved = _mm_getcsr();
+  _mm_setcsr(rendererState.mxcsr);
+  call();
+  const std::uint32_t after = _mm_getcsr();
+  _mm_setcsr(saved);
+  const bool kept = (after | kInexactFlag) == (rendererState.mxcsr | kInexactFlag) &&
+                    (after & rendererState.mxcsr) == rendererState.mxcsr;
+  if (!kept && ++stateFaults <= 10)
+    ADD_FAILURE() << std::hex << "state 0x" << rendererState.mxcsr << " came back as 0x" << after;
+}
+
+// Morphing as the entry point does it: in the core's own state for settings.
+void MorphAsTheRenderer(ShaderParameters& parameters, const char* text, float t) {
+  InRendererState([&] {
+    const OwnFloatingPointForSettings own;
+    MorphParameters(parameters, text, t);
+  });
+}
+
 // Constant samplers: the coverage is a x b for the values the test chooses.
 struct Shaded {
   bool touched;
@@ -57,8 +110,11 @@ Shaded ShadeWithCore(const ShaderParameters& parameters, float a, float b,
   chosenSampleB = b;
   const std::uint32_t source = 1;
   std::uint32_t destination = 0;
-  ShadeSample(PrepareShading(parameters), 0.5f, 0.25f, -0.75f, colour.data(), &source, &destination,
-              kChosenSamplers);
+  const PreparedShading shading = PrepareShading(parameters);
+  InRendererState([&] {
+    ShadeSample(shading, 0.5f, 0.25f, -0.75f, colour.data(), &source, &destination,
+                kChosenSamplers);
+  });
   return {destination == source, colour};
 }
 
@@ -227,8 +283,27 @@ TEST(ExactOracle, RoundsOnceToNearestEvenWithSubnormalsAndOverflow) {
   EXPECT_FALSE(oracle.BelowSum(1.0f, 1.0f, -0.0f));
 }
 
+// Every comparison in every renderer state; the random ones with fewer operands outside the
+// default state.
+class ExactRounding : public testing::TestWithParam<RendererState> {
+ protected:
+  void SetUp() override {
+    rendererState = GetParam();
+    stateFaults = 0;
+  }
+  void TearDown() override {
+    EXPECT_EQ(stateFaults, 0) << "calls that did not hand the renderer's state back";
+    rendererState = kRendererStates[0];
+  }
+  static std::uint64_t Count() {
+    return rendererState.mxcsr == kDefaultMxcsr ? SampleCount() : SampleCount() / 8;
+  }
+};
+
+class ExactCases : public ExactRounding {};
+
 // The table that the Wine tests also run through the real DLL: its bits are the oracle's.
-TEST(ExactCases, TheTablesBitsAreTheExactResultsAndTheCoresToo) {
+TEST_P(ExactCases, TheTablesBitsAreTheExactResultsAndTheCoresToo) {
   ExactOracle oracle;
   for (const ExactSampleCase& c : kExactSampleCases) {
     SCOPED_TRACE(c.what);
@@ -255,7 +330,7 @@ TEST(ExactCases, TheTablesBitsAreTheExactResultsAndTheCoresToo) {
   for (const ExactMorphCase& c : kExactMorphCases) {
     SCOPED_TRACE(c.what);
     ShaderParameters parameters = c.Start();
-    MorphParameters(parameters, c.TargetText().c_str(), c.Value(c.t));
+    MorphAsTheRenderer(parameters, c.TargetText().c_str(), c.Value(c.t));
     const float morphed[3] = {parameters.red, parameters.green, parameters.blue};
     for (int channel = 0; channel < 3; ++channel) {
       const float expected =
@@ -269,12 +344,12 @@ TEST(ExactCases, TheTablesBitsAreTheExactResultsAndTheCoresToo) {
 // The weight is the coverage itself below the threshold: a NaN threshold puts every coverage
 // there, and sampler values (w, 1) make the coverage w. A threshold of 1 does the same for
 // weights below 1, through the quick path where the operands allow it.
-TEST(ExactRounding, BlendedChannelsAreTheExactValuesRoundedOnce) {
+TEST_P(ExactRounding, BlendedChannelsAreTheExactValuesRoundedOnce) {
   ExactOracle oracle;
   Operands operands(1);
   Mismatches mismatches;
   ShaderParameters parameters;
-  const std::uint64_t count = SampleCount();
+  const std::uint64_t count = Count();
   for (std::uint64_t i = 0; i < count; i += 3) {
     const std::array<Blend, 3> blends = BlendsOfOneWeight<3>(operands, i / 3);
     const float weight = blends[0].weight;
@@ -300,11 +375,11 @@ TEST(ExactRounding, BlendedChannelsAreTheExactValuesRoundedOnce) {
 // among them: what the quick path sees most. Each sample is shaded as the rule says, with
 // weights and blends rounded once, and a sample left alone keeps the bits of its colour and
 // its destination.
-TEST(ExactRounding, UsualSettingsAndSamplesShadeAsTheRuleSays) {
+TEST_P(ExactRounding, UsualSettingsAndSamplesShadeAsTheRuleSays) {
   ExactOracle oracle;
   Operands operands(4);
   Mismatches mismatches;
-  const std::uint64_t count = SampleCount();
+  const std::uint64_t count = Count();
   for (std::uint64_t i = 0; i < count; ++i) {
     const auto colour = [&] {
       const float value = operands.Colour();
@@ -403,13 +478,13 @@ Band RandomBand(Operands& operands, std::uint64_t index) {
   }
 }
 
-TEST(ExactRounding, BandWeightsAndTheBandTestAreExact) {
+TEST_P(ExactRounding, BandWeightsAndTheBandTestAreExact) {
   ExactOracle oracle;
   Operands operands(2);
   Mismatches mismatches;
   ShaderParameters parameters;
   parameters.red = 0;
-  const std::uint64_t count = SampleCount();
+  const std::uint64_t count = Count();
   for (std::uint64_t i = 0; i < count; ++i) {
     const Band band = RandomBand(operands, i);
     parameters.threshold = band.threshold;
@@ -460,11 +535,11 @@ TEST(ExactRounding, BandWeightsAndTheBandTestAreExact) {
 }
 
 // Eight fields at a time: the set holds the values, the text the targets, written exactly.
-TEST(ExactRounding, MorphedFieldsAreTheExactValuesRoundedOnce) {
+TEST_P(ExactRounding, MorphedFieldsAreTheExactValuesRoundedOnce) {
   ExactOracle oracle;
   Operands operands(3);
   Mismatches mismatches;
-  const std::uint64_t count = SampleCount();
+  const std::uint64_t count = Count();
   for (std::uint64_t i = 0; i < count; i += kParameterCount) {
     const std::array<Blend, kParameterCount> blends =
         BlendsOfOneWeight<kParameterCount>(operands, i / kParameterCount);
@@ -480,7 +555,7 @@ TEST(ExactRounding, MorphedFieldsAreTheExactValuesRoundedOnce) {
       text.append(number, WriteExactFloat(number, targets[field]));
     }
     ShaderParameters morphed = start;
-    MorphParameters(morphed, text.c_str(), t);
+    MorphAsTheRenderer(morphed, text.c_str(), t);
     for (std::size_t field = 0; field < kParameterCount; ++field) {
       const float value = start.*kParameterFields[field];
       const float expected = oracle.Interpolation(targets[field], t, value);
@@ -493,6 +568,14 @@ TEST(ExactRounding, MorphedFieldsAreTheExactValuesRoundedOnce) {
   }
   EXPECT_EQ(mismatches.count(), 0);
 }
+
+const auto kStateName = [](const testing::TestParamInfo<RendererState>& info) {
+  return std::string(info.param.name);
+};
+INSTANTIATE_TEST_SUITE_P(RendererStates, ExactCases, testing::ValuesIn(kRendererStates),
+                         kStateName);
+INSTANTIATE_TEST_SUITE_P(RendererStates, ExactRounding, testing::ValuesIn(kRendererStates),
+                         kStateName);
 
 }  // namespace
 

@@ -75,6 +75,8 @@ inline constexpr std::uint32_t kPointEight = 0x3F4CCCCDu;  // 0.8f
 inline constexpr std::uint32_t k50 = 0x42480000u;
 inline constexpr std::uint32_t k100 = 0x42C80000u;
 inline constexpr std::uint32_t k128 = 0x43000000u;
+inline constexpr std::uint32_t k200 = 0x43480000u;
+inline constexpr std::uint32_t kHalf = 0x3F000000u;
 inline constexpr std::uint32_t kFloatMaxBits = 0x7F7FFFFFu;
 inline constexpr std::uint32_t kInfinityBits = 0x7F800000u;
 
@@ -105,6 +107,21 @@ inline constexpr ExactSampleCase kExactSampleCases[] = {
    {kOne, kOne, kOne, kPointTwo, kPointEight, kFloatMaxBits, kFloatMaxBits, kFloatMaxBits},
    0xB3800000u, kOne, {0x7EFFFFFEu, 0x7EFFFFFFu, 0x7EFFFFFDu}, true,
    {kInfinityBits, kFloatMaxBits, kInfinityBits}},
+  {"a sample left alone keeps a subnormal colour: coverage 2 is beyond the band",
+   {kOne, kOne, kOne, kPointTwo, kPointEight, 0x42F00000u, k128, k128}, kTwo, kOne,
+   {0x00000003u, k100, k200}, false, {0x00000003u, k100, k200}},
+  {"a subnormal blend: half of 3 2^-149 over a black cloud is a tie, to 2^-148",
+   {kOne, kOne, kOne, kPointTwo, kPointEight, 0x00000000u, k128, k128}, kHalf, kOne,
+   {0x00000003u, k100, k200}, true, {0x00000002u, 0x42E40000u, 0x43240000u}},
+  {"an ordinary blend: coverage 0.5 x 0.8, red 152 rounded to nearest",
+   {kOne, kOne, kOne, kPointTwo, kPointEight, 0x42F00000u, k128, k128}, kHalf, kPointEight,
+   {k200, k100, k50}, true, {0x43180000u, 0x42E9999Au, 0x42C1999Au}},
+  {"a weight of exactly 2^-128 (2^-64 x 2^-64) over ordinary colours",
+   {kOne, kOne, kOne, kPointTwo, kPointEight, 0x42F00000u, k128, k128}, 0x1F800000u,
+   0x1F800000u, {k200, k100, k50}, true, {0x42F00000u, k128, k128}},
+  {"a coverage beyond the float range (2^64 x FLT_MAX) leaves the sample alone",
+   {kOne, kOne, kOne, kPointTwo, kPointEight, 0x42F00000u, k128, k128}, 0x5F800000u,
+   kFloatMaxBits, {k200, k100, k50}, false, {k200, k100, k50}},
 };
 
 inline constexpr ExactMorphCase kExactMorphCases[] = {

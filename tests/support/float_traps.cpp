@@ -10,6 +10,13 @@ namespace {
 
 constexpr std::uint32_t kSseControlBits = 0xFFC0;  // masks, rounding, flush-to-zero, DAZ
 constexpr std::uint32_t kSseStatusFlags = 0x003F;
+constexpr std::uint16_t kX87StatusFlags = 0x003F;
+constexpr std::uint16_t kX87ErrorSummary = 0x0080;
+
+// The x87 environment as fnstenv stores it in 32-bit mode.
+struct X87Environment {
+  std::uint32_t control, status, tags, rest[4];
+};
 
 struct TrapMaskBits {
   unsigned trap;
@@ -58,5 +65,31 @@ UnmaskedFloatTraps::UnmaskedFloatTraps(unsigned traps)
 
 UnmaskedFloatTraps::~UnmaskedFloatTraps() {
   SetFloatControl(saved_);
+  RemoveVectoredExceptionHandler(handler_);
+}
+
+FloatState CurrentFloatState() {
+  std::uint16_t x87Control = 0;
+  std::uint16_t x87Status = 0;
+  __asm__ volatile("fnstcw %0\n\tfnstsw %1" : "=m"(x87Control), "=m"(x87Status));
+  return {x87Control, static_cast<std::uint16_t>(x87Status & kX87StatusFlags), _mm_getcsr()};
+}
+
+// Flags are set only as the state gives them: a test sets flags of masked exceptions only,
+// since an x87 flag pending under an unmasked exception fires at the next x87 instruction.
+RendererFloatState::RendererFloatState(const FloatState& state)
+    : saved_(CurrentFloatState()), handler_(AddVectoredExceptionHandler(1, ReportFloatTrap)) {
+  X87Environment environment;
+  __asm__ volatile("fnstenv %0" : "=m"(environment));
+  environment.control = (environment.control & 0xFFFF0000u) | state.x87Control;
+  environment.status =
+      (environment.status & ~std::uint32_t{kX87StatusFlags | kX87ErrorSummary}) | state.x87Flags;
+  __asm__ volatile("fldenv %0" : : "m"(environment));
+  _mm_setcsr(state.mxcsr);
+}
+
+RendererFloatState::~RendererFloatState() {
+  __asm__ volatile("fnclex");
+  SetFloatControl({saved_.x87Control, saved_.mxcsr & kSseControlBits});
   RemoveVectoredExceptionHandler(handler_);
 }

@@ -1,5 +1,6 @@
-// A renderer that runs with floating-point traps unmasked, on the x87 unit and on SSE alike:
-// what a test sets up before calling the plug-in, and the control state it compares after.
+// A renderer that runs with floating-point traps unmasked, on the x87 unit and on SSE alike,
+// or in any other floating-point state: what a test sets up before calling the plug-in, and
+// the state it compares after.
 #pragma once
 
 #include <windows.h>
@@ -32,5 +33,29 @@ class UnmaskedFloatTraps {
  private:
   FloatControl saved_;
   FloatControl unmasked_;
+  void* handler_;
+};
+
+// The whole state a renderer may call in: both control words and both units' status flags.
+struct FloatState {
+  std::uint16_t x87Control;
+  std::uint16_t x87Flags;  // the six exception flags of the status word
+  std::uint32_t mxcsr;     // control bits and flags
+  bool operator==(const FloatState&) const = default;
+};
+
+FloatState CurrentFloatState();
+
+// For its lifetime: exactly the given state, flags included, and a trap that fires ends the
+// program with a message naming it. Afterwards the state before it is put back.
+class RendererFloatState {
+ public:
+  explicit RendererFloatState(const FloatState& state);
+  ~RendererFloatState();
+  RendererFloatState(const RendererFloatState&) = delete;
+  RendererFloatState& operator=(const RendererFloatState&) = delete;
+
+ private:
+  FloatState saved_;
   void* handler_;
 };
