@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
-#include "host/noise_samplers.h"
+#include "command_line.h"
+#include "noise_samplers.h"
 
 namespace vael_host {
 namespace {

@@ -1,7 +1,7 @@
 // The layout: a heading band, then rows of cells, each cell a picture with a caption strip
 // under it; a gap around and between the cells. The texts are drawn by GDI, as any Windows
 // program draws text, into a DIB section that takes the image's pixels and gives them back.
-#include "host/captioned_grid.h"
+#include "captioned_grid.h"
 
 #include <windows.h>
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "host/image_file.h"
-#include "host/preview_render.h"
-#include "host/shader_library.h"
+#include "image_file.h"
+#include "preview_render.h"
+#include "shader_library.h"
 
 namespace vael_host {
 

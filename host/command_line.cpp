@@ -1,7 +1,7 @@
 // Option values are checked as text by validators, so that a wrong one is reported with the
 // option's name and what it takes. Sizes, colours and lists are read with std::from_chars (CLI11
 // reads the single numbers), so a command line means the same whatever the user's locale.
-#include "host/command_line.h"
+#include "command_line.h"
 
 #include <charconv>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/image_file.h"
-#include "host/number_text.h"
-#include "host/preview_render.h"
+#include "image_file.h"
+#include "number_text.h"
+#include "preview_render.h"
 
 namespace vael_host {
 

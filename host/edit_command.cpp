@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/command_line.h"
+#include "command_line.h"
 
 namespace vael_host {
 namespace {

@@ -1,6 +1,6 @@
 // Encoding is stb_image_write's, into memory; the file is written here, so that a failure
 // can name the path and no half-written file is left behind.
-#include "host/image_file.h"
+#include "image_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
-#include "host/number_text.h"
+#include "number_text.h"
 
 namespace vael_host {
 namespace {

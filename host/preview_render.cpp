@@ -2,7 +2,7 @@
 // field, lit by a key and a fill light. The shader sees each hit point in the cube's own
 // coordinates (X left/right, Y front/back, Z up/down, the cube spanning -1 to 1). Rows are
 // independent and each is written by exactly one thread, so the image needs no lock.
-#include "host/preview_render.h"
+#include "preview_render.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/noise_samplers.h"
-#include "host/number_text.h"
+#include "noise_samplers.h"
+#include "number_text.h"
 
 namespace vael_host {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/image_file.h"
-#include "host/shader_library.h"
+#include "image_file.h"
+#include "shader_library.h"
 
 namespace vael_host {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/captioned_grid.h"
-#include "host/command_line.h"
+#include "captioned_grid.h"
+#include "command_line.h"
 
 namespace vael_host {
 namespace {

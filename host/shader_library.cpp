@@ -1,10 +1,10 @@
 // Loading a shader DLL the way the renderer does: LoadLibraryA on the path, GetProcAddress on
 // each exported name, FreeLibrary when the use ends (also when a constructor step throws).
-#include "host/shader_library.h"
+#include "shader_library.h"
 
 #include <stdexcept>
 
-#include "host/number_text.h"
+#include "number_text.h"
 
 namespace vael_host {
 namespace {

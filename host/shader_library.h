@@ -1,5 +1,5 @@
 // A shader DLL as the renderer sees it: loaded by path, its exports found by the names that
-// sdk/shader_exports.h gives and called through the pointer types declared there.
+// vael/shader_exports.h gives and called through the pointer types declared there.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "sdk/shader_exports.h"
+#include "vael/shader_exports.h"
 
 namespace vael_host {
 

@@ -1,7 +1,7 @@
 // The six exports through which the renderer drives the plug-in, defined against their
 // declarations in the renderer interface. Each is a few lines over the shader core or the
 // settings editor; the renderer's floating-point state is held around code that is not quiet.
-#include "sdk/shader_exports.h"
+#include "vael/shader_exports.h"
 
 #include "core/shade_sample.h"
 #include "core/shader_parameters.h"

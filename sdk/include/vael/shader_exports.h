@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "sdk/host_tables.h"
+#include "vael/host_tables.h"
 
 #if !defined(_WIN32) || defined(_WIN64)
 #error "The renderer loads 32-bit Windows DLLs only."
