@@ -18,9 +18,9 @@ struct GridLayout {
   std::string heading;
 };
 
-// Renders the cells one after another, each on every thread, since the one parameter set must
-// change between cells and may not change while samples are shaded: prepare(column, row) sets
-// the shader up for a cell and returns its caption. Then closes the shader's use, writes the
+// Renders the cells one after another, each on every thread, since the shader's settings
+// change between cells (call rules: vael/shader_exports.h): prepare(column, row) sets the
+// shader up for a cell and returns its caption. Then closes the shader's use, writes the
 // image to output.path and says how long the rendering took.
 void RenderGrid(const ShaderLibrary& shader, const GridLayout& layout, const RenderOutput& output,
                 const std::function<std::string(int column, int row)>& prepare);

@@ -38,8 +38,7 @@ struct RenderOutput {
 
 // Renders image with the noise samplers, four samples a pixel, its rows dealt out one at a
 // time to threadCount threads (this one among them); the image and the counts are the same
-// for any count. The shader's parameter set must not change before this returns: the
-// shading calls read it unguarded.
+// for any count. Shades on all of them at once (call rules: vael/shader_exports.h).
 SampleCounts RenderPreview(const ShaderLibrary& shader, const PreviewScene& scene, int threadCount,
                            RgbImage& image);
 

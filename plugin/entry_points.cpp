@@ -11,16 +11,15 @@
 namespace vael {
 namespace {
 
-// One parameter set per process, shared by every material: the renderer loads a material's
-// string into it before shading that material.
+// One parameter set per process, shared by every material.
 ShaderParameters shaderParameters;
 
 // This library, where the dialog finds its template and picture.
 HINSTANCE moduleHandle = nullptr;
 
-// What shading reads of the set, prepared whenever the set may have changed: every entry point
-// that can change it (start-up, morph, editing with the dialog and its colour picker) prepares
-// it again before returning, and no shading call overlaps those.
+// What shading reads of the set, prepared again before returning by every entry point that can
+// change the set (start-up, morph, editing with the dialog and its colour picker), none of which
+// overlaps shading (call rules: vael/shader_exports.h).
 PreparedShading preparedShading = PrepareShading(shaderParameters);
 
 void PrepareSharedShading() { preparedShading = PrepareShading(shaderParameters); }
