@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "image_file.h"
-#include "number_text.h"
+#include "printed_numbers.h"
 #include "preview_render.h"
 
 namespace vael_host {

@@ -13,7 +13,7 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
-#include "number_text.h"
+#include "printed_numbers.h"
 
 namespace vael_host {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "noise_samplers.h"
-#include "number_text.h"
+#include "printed_numbers.h"
 
 namespace vael_host {
 namespace {

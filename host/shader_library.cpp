@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "number_text.h"
+#include "printed_numbers.h"
 
 namespace vael_host {
 namespace {
