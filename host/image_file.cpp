@@ -6,17 +6,17 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
-#include "printed_numbers.h"
-
 namespace vael_host {
 namespace {
+
+constexpr int kChannels = 3;
 
 bool EndsWithBmp(const std::string& path) {
   constexpr std::string_view kSuffix = ".bmp";
@@ -31,18 +31,22 @@ void AppendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(size));
 }
 
-}  // namespace
-
-void SaveImage(const std::string& path, const RgbImage& image) {
-  constexpr int kChannels = 3;
+std::string Encode(const std::string& path, const RgbImage& image) {
   std::string encoded;
+  const bool bmp = EndsWithBmp(path);
   const int encodedOk =
-      EndsWithBmp(path)
-          ? stbi_write_bmp_to_func(AppendBytes, &encoded, image.width, image.height, kChannels,
+      bmp ? stbi_write_bmp_to_func(AppendBytes, &encoded, image.width, image.height, kChannels,
                                    image.pixels.data())
           : stbi_write_png_to_func(AppendBytes, &encoded, image.width, image.height, kChannels,
                                    image.pixels.data(), image.width * kChannels);
   if (encodedOk == 0) throw std::runtime_error("cannot encode the image for '" + path + "'");
+  return encoded;
+}
+
+}  // namespace
+
+std::size_t SaveImage(const std::string& path, const RgbImage& image) {
+  const std::string encoded = Encode(path, image);
   std::ofstream file(path, std::ios::binary);
   file.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
   file.close();
@@ -50,8 +54,7 @@ void SaveImage(const std::string& path, const RgbImage& image) {
     std::remove(path.c_str());
     throw std::runtime_error("cannot write '" + path + "'");
   }
-  std::cout << path << ": " << WholeText(image.width) << 'x' << WholeText(image.height)
-            << " pixels, " << WholeText(static_cast<long long>(encoded.size())) << " bytes\n";
+  return encoded.size();
 }
 
 }  // namespace vael_host
