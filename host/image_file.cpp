@@ -2,9 +2,14 @@
 // can name the path and no half-written file is left behind.
 #include "image_file.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -31,6 +36,15 @@ void AppendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(size));
 }
 
+// stb leaves the pixels' size in the info header 0, which an uncompressed bitmap may; the
+// dialog's picture resource states it: rows padded to four bytes, times the rows.
+void StateBmpImageSize(std::string& bmp, const RgbImage& image) {
+  const std::uint32_t rowBytes = (static_cast<std::uint32_t>(image.width) * kChannels + 3) / 4 * 4;
+  const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(image.height);
+  std::memcpy(&bmp[sizeof(BITMAPFILEHEADER) + offsetof(BITMAPINFOHEADER, biSizeImage)], &imageBytes,
+              sizeof imageBytes);
+}
+
 std::string Encode(const std::string& path, const RgbImage& image) {
   std::string encoded;
   const bool bmp = EndsWithBmp(path);
@@ -40,6 +54,7 @@ std::string Encode(const std::string& path, const RgbImage& image) {
           : stbi_write_png_to_func(AppendBytes, &encoded, image.width, image.height, kChannels,
                                    image.pixels.data(), image.width * kChannels);
   if (encodedOk == 0) throw std::runtime_error("cannot encode the image for '" + path + "'");
+  if (bmp) StateBmpImageSize(encoded, image);
   return encoded;
 }
 
