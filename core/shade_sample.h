@@ -6,7 +6,7 @@
 
 #include "core/fast_shading.h"
 #include "core/shader_parameters.h"
-#include "sdk/host_tables.h"
+#include "vael/host_tables.h"
 
 namespace vael {
 

@@ -3,9 +3,13 @@
 // with the preview's noise samplers (the share of that overhead in a realistic sample); how
 // many pixels a preview renders per second on one and on two threads; and what the DLL
 // weighs and costs to load. The figures come as a markdown table.
+#include <windows.h>
+
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -14,8 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
-#include "host/noise_samplers.h"
+#include "command_line.h"
+#include "noise_samplers.h"
+#include "preview_render.h"
+#include "printed_numbers.h"
+#include "rgb_image.h"
+#include "shader_library.h"
+#include "stopwatch.h"
+#include "subcommands.h"
+#include "vael/host_tables.h"
+#include "vael_plugin.h"
 
 namespace vael_host {
 namespace {
@@ -29,8 +41,8 @@ struct Point {
   float x, y, z;
 };
 
-// What the default settings make of an object point before sampling it.
-constexpr double kSampledPerObjectUnit = 1.0 / 0.2;
+// What the default settings (every scale 1) make of an object point before sampling it.
+constexpr double kSampledPerObjectUnit = 1.0 / kPatternUnit;
 
 // Few enough to stay in the cache, so that neither loop waits for memory; a power of two, so
 // that picking the next point costs no division.
@@ -147,10 +159,9 @@ void PrintSamplerRows(const std::string& name, const ShaderLibrary& shader,
 constexpr ImageSize kPreviewSize = {640, 480};
 
 void PrintPreviewRows(const ShaderLibrary& shader, int repeats) {
-  RgbImage image(kPreviewSize);
   const auto [one, two] =
-      BestSeconds<2>(repeats, {[&] { RenderPreview(shader, kPreviewScene, 1, image); },
-                               [&] { RenderPreview(shader, kPreviewScene, 2, image); }});
+      BestSeconds<2>(repeats, {[&] { RenderPreview(shader, kPreviewScene, kPreviewSize, 1); },
+                               [&] { RenderPreview(shader, kPreviewScene, kPreviewSize, 2); }});
   constexpr double kPixels = double{kPreviewSize.width} * kPreviewSize.height;
   const std::string preview =
       "preview " + WholeText(kPreviewSize.width) + "x" + WholeText(kPreviewSize.height);
@@ -162,8 +173,8 @@ void PrintPreviewRows(const ShaderLibrary& shader, int repeats) {
 
 // The library's file size in bytes, and the best times of loading and unloading it: on its
 // own, when the system libraries that it imports come and go with it, and as in a renderer
-// that has the common dialogs loaded already. Measured before the library is opened for the
-// other figures, so that each load maps it afresh.
+// that has the common dialogs loaded already. Measured while no one else holds the library,
+// so that each load maps it afresh.
 struct LibraryCost {
   std::uint64_t bytes;
   double aloneSeconds, besideDialogsSeconds;
@@ -188,19 +199,21 @@ LibraryCost MeasureLibrary(const std::string& path, int repeats) {
 
 void RunBench(const BenchSettings& settings) {
   constexpr int kLoads = 20;
-  // Says what is wrong with a library that does not load, or lacks an export, and unloads it.
-  ShaderLibrary{settings.library};
+  {
+    // Loaded before anything is printed, so that a library that does not load or lacks an
+    // export is reported alone; unloaded again before its loading is measured.
+    const ShaderLibrary shader(settings.library);
+    std::cout << settings.library << ": best of " << WholeText(settings.repeats) << " runs of "
+              << WholeText(settings.samples) << " samples and of " << WholeText(settings.repeats)
+              << " previews, best of " << WholeText(kLoads) << " loads\n\n"
+              << "| Measure | Figure | Goal | Met |\n|---|---|---|---|\n";
+    shader.Start(kDefaultParameters);
+    PrintSamplerRows("constant", shader, kConstantSamplers, settings, 3.0);
+    PrintSamplerRows("noise", shader, kNoiseSamplers, settings, 1.1);
+    PrintPreviewRows(shader, settings.repeats);
+    shader.Close();
+  }
   const LibraryCost cost = MeasureLibrary(settings.library, kLoads);
-  const ShaderLibrary shader(settings.library);
-  shader.Start(kDefaultParameters);
-  std::cout << settings.library << ": best of " << WholeText(settings.repeats) << " runs of "
-            << WholeText(settings.samples) << " samples and of " << WholeText(settings.repeats)
-            << " previews, best of " << WholeText(kLoads) << " loads\n\n"
-            << "| Measure | Figure | Goal | Met |\n|---|---|---|---|\n";
-  PrintSamplerRows("constant", shader, kConstantSamplers, settings, 3.0);
-  PrintSamplerRows("noise", shader, kNoiseSamplers, settings, 1.1);
-  PrintPreviewRows(shader, settings.repeats);
-  shader.Close();
   PrintRow("the DLL: size in bytes", WholeText(static_cast<long long>(cost.bytes)));
   PrintRow("the DLL: ms to load and unload, its system DLLs with it",
            TwoDecimals(cost.aloneSeconds * 1000.0));

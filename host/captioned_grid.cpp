@@ -1,15 +1,16 @@
 // The layout: a heading band, then rows of cells, each cell a picture with a caption strip
 // under it; a gap around and between the cells. The texts are drawn by GDI, as any Windows
 // program draws text, into a DIB section that takes the image's pixels and gives them back.
-#include "host/captioned_grid.h"
+#include "captioned_grid.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace vael_host {
@@ -79,8 +80,7 @@ void DrawLabels(RgbImage& image, const std::vector<Label>& labels) {
 
 }  // namespace
 
-void RenderGrid(const ShaderLibrary& shader, const GridLayout& layout, const RenderOutput& output,
-                const std::function<std::string(int column, int row)>& prepare) {
+RgbImage LayOutGrid(const GridLayout& layout, const std::vector<CaptionedPicture>& cells) {
   const ImageSize cell = layout.cell;
   RgbImage sheet({layout.columns * (cell.width + kGap) + kGap,
                   kHeading + kGap + layout.rows * (cell.height + kCaption + kGap)});
@@ -88,27 +88,19 @@ void RenderGrid(const ShaderLibrary& shader, const GridLayout& layout, const Ren
     std::copy(kFrame.begin(), kFrame.end(), &sheet.pixels[i]);
   std::vector<Label> labels = {
       {{kGap, 0, sheet.width - kGap, kHeading + kGap / 2}, layout.heading}};
-
-  RgbImage picture(cell);
-  const double seconds = SecondsTaken([&] {
-    for (int row = 0; row < layout.rows; ++row) {
-      for (int column = 0; column < layout.columns; ++column) {
-        const std::string caption = prepare(column, row);
-        RenderPreview(shader, kPreviewScene, output.threads, picture);
-        const int left = kGap + column * (cell.width + kGap);
-        const int top = kHeading + kGap + row * (cell.height + kCaption + kGap);
-        const std::size_t rowBytes = static_cast<std::size_t>(cell.width) * 3;
-        for (int y = 0; y < cell.height; ++y)
-          std::copy_n(picture.Pixel(0, y), rowBytes, sheet.Pixel(left, top + y));
-        labels.push_back(
-            {{left, top + cell.height, left + cell.width, top + cell.height + kCaption}, caption});
-      }
-    }
-  });
-  shader.Close();
+  const std::size_t rowBytes = static_cast<std::size_t>(cell.width) * 3;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const int column = static_cast<int>(i) % layout.columns;
+    const int row = static_cast<int>(i) / layout.columns;
+    const int left = kGap + column * (cell.width + kGap);
+    const int top = kHeading + kGap + row * (cell.height + kCaption + kGap);
+    for (int y = 0; y < cell.height; ++y)
+      std::copy_n(cells[i].picture.Pixel(0, y), rowBytes, sheet.Pixel(left, top + y));
+    labels.push_back({{left, top + cell.height, left + cell.width, top + cell.height + kCaption},
+                      cells[i].caption});
+  }
   DrawLabels(sheet, labels);
-  SaveImage(output.path, sheet);
-  std::cout << RenderTimeText(seconds, output.threads) << '\n';
+  return sheet;
 }
 
 }  // namespace vael_host

@@ -1,14 +1,12 @@
-// A contact sheet of previews: equally sized pictures in a grid on a dark frame, each with a
-// caption beneath it, under one heading line. The sheet and morph subcommands both render
-// through it.
+// A contact sheet: equally sized pictures in a grid on a dark frame, each with a caption
+// beneath it, under one heading line. The sheet and morph subcommands lay out their previews
+// on it.
 #pragma once
 
-#include <functional>
 #include <string>
+#include <vector>
 
-#include "host/image_file.h"
-#include "host/preview_render.h"
-#include "host/shader_library.h"
+#include "rgb_image.h"
 
 namespace vael_host {
 
@@ -18,11 +16,13 @@ struct GridLayout {
   std::string heading;
 };
 
-// Renders the cells one after another, each on every thread, since the one parameter set must
-// change between cells and may not change while samples are shaded: prepare(column, row) sets
-// the shader up for a cell and returns its caption. Then closes the shader's use, writes the
-// image to output.path and says how long the rendering took.
-void RenderGrid(const ShaderLibrary& shader, const GridLayout& layout, const RenderOutput& output,
-                const std::function<std::string(int column, int row)>& prepare);
+struct CaptionedPicture {
+  RgbImage picture;  // of the layout's cell size
+  std::string caption;
+};
+
+// The sheet with cells[row * columns + column] in each place, row by row; throws
+// std::runtime_error when the texts cannot be drawn.
+RgbImage LayOutGrid(const GridLayout& layout, const std::vector<CaptionedPicture>& cells);
 
 }  // namespace vael_host

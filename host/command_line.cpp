@@ -1,12 +1,16 @@
 // Option values are checked as text by validators, so that a wrong one is reported with the
 // option's name and what it takes. Sizes, colours and lists are read with std::from_chars (CLI11
 // reads the single numbers), so a command line means the same whatever the user's locale.
-#include "host/command_line.h"
+#include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <system_error>
+
+#include "printed_numbers.h"
 
 namespace vael_host {
 namespace {
@@ -45,14 +49,6 @@ std::string Describe(const NumberList& list) {
 }
 
 }  // namespace
-
-void AddOutputOptions(CLI::App& command, RenderOutput& output) {
-  command
-      .add_option("--out", output.path, "the image to write: PNG, or BMP when PATH ends with .bmp")
-      ->type_name("PATH");
-  command.add_option("--threads", output.threads, "how many threads render (one per core)")
-      ->check(CLI::Range(1, 64));
-}
 
 void AddListOption(CLI::App& command, std::string name, std::string& text, const NumberList& list,
                    std::string help) {

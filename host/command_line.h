@@ -1,27 +1,18 @@
-// What the subcommands share on the command line: the options every one of them takes, and the
-// checks on option values that CLI11 has no validator for.
+// The command-line wiring that the subcommands share: a subcommand with its --dll option, and
+// the checks and readers of option values that CLI11 has no validator for.
 #pragma once
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "host/image_file.h"
-#include "host/number_text.h"
-#include "host/preview_render.h"
+#include "rgb_image.h"
 
 namespace vael_host {
-
-// Each adds a subcommand to app, whose callback does the work and throws std::runtime_error
-// when the work fails.
-void AddPreviewCommand(CLI::App& app);
-void AddSheetCommand(CLI::App& app);
-void AddMorphCommand(CLI::App& app);
-void AddEditCommand(CLI::App& app);
-void AddBenchCommand(CLI::App& app);
 
 // Adds a subcommand with its --dll option. Its settings live as long as the parser, which
 // fills them, and its callback, which hands them to run once the whole command line is read.
@@ -34,9 +25,6 @@ std::pair<CLI::App*, Settings*> AddSubcommand(CLI::App& app, std::string name, s
   command->callback([settings, run] { run(*settings); });
   return {command, settings.get()};
 }
-
-// --out PATH and --threads N for a subcommand that renders into an image file.
-void AddOutputOptions(CLI::App& command, RenderOutput& output);
 
 // A text that _ExternalTextureStartup accepts: '#' first. The library answers any other text
 // with a message box that waits for a user.

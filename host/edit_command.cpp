@@ -9,7 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/command_line.h"
+#include <CLI/CLI.hpp>
+
+#include "command_line.h"
+#include "printed_numbers.h"
+#include "shader_library.h"
+#include "subcommands.h"
+#include "vael/host_tables.h"
 
 namespace vael_host {
 namespace {

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "host/command_line.h"
+#include "subcommands.h"
 
 namespace {
 

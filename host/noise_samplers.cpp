@@ -1,7 +1,7 @@
 // The noise is stb_perlin's fractal sum (its octaves each drawn from another permutation), so
 // every run and every machine renders the same image; here only its frequency, placement and
 // mapping into each field's range.
-#include "host/noise_samplers.h"
+#include "noise_samplers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // cloud settings show as soft clouds with bare surface between them.
 #pragma once
 
-#include "sdk/host_tables.h"
+#include "vael/host_tables.h"
 
 namespace vael_host {
 

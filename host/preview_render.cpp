@@ -2,16 +2,19 @@
 // field, lit by a key and a fill light. The shader sees each hit point in the cube's own
 // coordinates (X left/right, Y front/back, Z up/down, the cube spanning -1 to 1). Rows are
 // independent and each is written by exactly one thread, so the image needs no lock.
-#include "host/preview_render.h"
+#include "preview_render.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
-#include "host/noise_samplers.h"
-#include "host/number_text.h"
+#include "noise_samplers.h"
+#include "stopwatch.h"
 
 namespace vael_host {
 namespace {
@@ -162,12 +165,10 @@ void RenderRow(const ShaderLibrary& shader, const PreviewScene& scene, const Cam
 
 }  // namespace
 
-int DefaultThreadCount() {
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
-SampleCounts RenderPreview(const ShaderLibrary& shader, const PreviewScene& scene, int threadCount,
-                           RgbImage& image) {
+Preview RenderPreview(const ShaderLibrary& shader, const PreviewScene& scene, ImageSize size,
+                      int threadCount) {
+  Preview preview = {RgbImage(size), {}, 0.0};
+  RgbImage& image = preview.image;
   const Camera camera = MakeCamera(image.width, image.height);
   std::atomic<int> nextRow{0};
   std::vector<SampleCounts> counts(static_cast<std::size_t>(std::max(threadCount, 1)));
@@ -175,22 +176,16 @@ SampleCounts RenderPreview(const ShaderLibrary& shader, const PreviewScene& scen
     for (int row = nextRow++; row < image.height; row = nextRow++)
       RenderRow(shader, scene, camera, row, image, own);
   };
-  {
+  preview.seconds = SecondsTaken([&] {
     std::vector<std::jthread> helpers;
     for (std::size_t i = 1; i < counts.size(); ++i) helpers.emplace_back(work, std::ref(counts[i]));
     work(counts[0]);
-  }
-  SampleCounts total;
+  });
   for (const SampleCounts& own : counts) {
-    total.shaded += own.shaded;
-    total.changed += own.changed;
+    preview.counts.shaded += own.shaded;
+    preview.counts.changed += own.changed;
   }
-  return total;
-}
-
-std::string RenderTimeText(double seconds, int threadCount) {
-  return "rendered in " + TwoDecimals(seconds * 1000.0) + " ms on " + WholeText(threadCount) +
-         (threadCount == 1 ? " thread" : " threads");
+  return preview;
 }
 
 }  // namespace vael_host

@@ -4,12 +4,10 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
-#include <string>
 
-#include "host/image_file.h"
-#include "host/shader_library.h"
+#include "rgb_image.h"
+#include "shader_library.h"
 
 namespace vael_host {
 
@@ -27,31 +25,16 @@ struct SampleCounts {
   std::uint64_t changed = 0;  // samples whose destination the shader wrote
 };
 
-// One thread per core, as the system counts them, and at least one.
-int DefaultThreadCount();
-
-// Where a rendering subcommand writes its image, and how many threads render it.
-struct RenderOutput {
-  std::string path;
-  int threads = DefaultThreadCount();
+struct Preview {
+  RgbImage image;
+  SampleCounts counts;
+  double seconds;  // the rendering's wall-clock time
 };
 
-// Renders image with the noise samplers, four samples a pixel, its rows dealt out one at a
-// time to threadCount threads (this one among them); the image and the counts are the same
-// for any count. The shader's parameter set must not change before this returns: the
-// shading calls read it unguarded.
-SampleCounts RenderPreview(const ShaderLibrary& shader, const PreviewScene& scene, int threadCount,
-                           RgbImage& image);
-
-// The wall-clock seconds that work takes.
-template <typename Work>
-double SecondsTaken(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// "rendered in 280.50 ms on 2 threads"
-std::string RenderTimeText(double seconds, int threadCount);
+// Renders a picture of size with the noise samplers, four samples a pixel, its rows dealt out
+// one at a time to threadCount threads (this one among them); the image and the counts are
+// the same for any count. Shades on all of them at once (call rules: vael/shader_exports.h).
+Preview RenderPreview(const ShaderLibrary& shader, const PreviewScene& scene, ImageSize size,
+                      int threadCount);
 
 }  // namespace vael_host

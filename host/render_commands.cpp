@@ -1,17 +1,85 @@
 // The subcommands that render previews: preview (one picture of a parameter string, optionally
 // morphed toward a second one), sheet (a grid over threshold and sharpness) and morph (a strip
 // from one string to another through the shader's own interpolation).
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
-#include "host/captioned_grid.h"
-#include "host/command_line.h"
+#include "captioned_grid.h"
+#include "command_line.h"
+#include "image_file.h"
+#include "preview_render.h"
+#include "printed_numbers.h"
+#include "rgb_image.h"
+#include "shader_library.h"
+#include "subcommands.h"
+#include "vael_plugin.h"
 
 namespace vael_host {
 namespace {
+
+// One thread per core, as the system counts them, and at least one.
+int DefaultThreadCount() {
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// Where a rendering subcommand writes its image, and how many threads render it.
+struct RenderOutput {
+  std::string path;
+  int threads = DefaultThreadCount();
+};
+
+// --out PATH and --threads N.
+void AddOutputOptions(CLI::App& command, RenderOutput& output) {
+  command
+      .add_option("--out", output.path, "the image to write: PNG, or BMP when PATH ends with .bmp")
+      ->type_name("PATH");
+  command.add_option("--threads", output.threads, "how many threads render (one per core)")
+      ->check(CLI::Range(1, 64));
+}
+
+// "rendered in 280.50 ms on 2 threads"
+std::string RenderTimeText(double seconds, int threadCount) {
+  return "rendered in " + TwoDecimals(seconds * 1000.0) + " ms on " + WholeText(threadCount) +
+         (threadCount == 1 ? " thread" : " threads");
+}
+
+// Ends the shader's use, writes image and says so ("PATH: WxH pixels, N bytes"), then how it
+// was rendered.
+void Deliver(const ShaderLibrary& shader, const RenderOutput& output, const RgbImage& image,
+             const std::string& rendering) {
+  shader.Close();
+  const std::size_t bytes = SaveImage(output.path, image);
+  std::cout << output.path << ": " << WholeText(image.width) << 'x' << WholeText(image.height)
+            << " pixels, " << WholeText(static_cast<long long>(bytes)) << " bytes\n"
+            << rendering << '\n';
+}
+
+// Renders the cells one after another, each on every thread, since the shader's settings
+// change between cells (call rules: vael/shader_exports.h): prepare(column, row) sets the
+// shader up for a cell and returns its caption. Then lays them out and delivers the sheet.
+void RenderGrid(const ShaderLibrary& shader, const GridLayout& layout, const RenderOutput& output,
+                const std::function<std::string(int column, int row)>& prepare) {
+  std::vector<CaptionedPicture> cells;
+  double seconds = 0.0;
+  for (int row = 0; row < layout.rows; ++row) {
+    for (int column = 0; column < layout.columns; ++column) {
+      std::string caption = prepare(column, row);
+      Preview preview = RenderPreview(shader, kPreviewScene, layout.cell, output.threads);
+      seconds += preview.seconds;
+      cells.push_back({std::move(preview.image), std::move(caption)});
+    }
+  }
+  Deliver(shader, output, LayOutGrid(layout, cells), RenderTimeText(seconds, output.threads));
+}
 
 struct PreviewSettings {
   std::string library = LibraryBesideProgram();
@@ -28,16 +96,13 @@ void RunPreview(const PreviewSettings& settings) {
   const ShaderLibrary shader(settings.library);
   shader.Start(settings.parameters);
   if (settings.morphTarget) shader.Morph(*settings.morphTarget, settings.factor);
-  RgbImage image(ReadImageSize(settings.size));
   const PreviewScene scene = {ReadColour(settings.surface), ReadColour(settings.background)};
-  SampleCounts counts;
-  const double seconds =
-      SecondsTaken([&] { counts = RenderPreview(shader, scene, settings.output.threads, image); });
-  shader.Close();
-  SaveImage(settings.output.path, image);
-  std::cout << RenderTimeText(seconds, settings.output.threads) << ": "
-            << WholeText(static_cast<long long>(counts.shaded)) << " samples shaded, "
-            << WholeText(static_cast<long long>(counts.changed)) << " changed by the shader\n";
+  const Preview preview =
+      RenderPreview(shader, scene, ReadImageSize(settings.size), settings.output.threads);
+  Deliver(shader, settings.output, preview.image,
+          RenderTimeText(preview.seconds, settings.output.threads) + ": " +
+              WholeText(static_cast<long long>(preview.counts.shaded)) + " samples shaded, " +
+              WholeText(static_cast<long long>(preview.counts.changed)) + " changed by the shader");
 }
 
 // The eight numbers of a parameter string as words: its text after '#' split at blanks, the
@@ -88,8 +153,8 @@ void RunSheet(const SheetSettings& settings) {
       "threshold down, sharpness across, the rest from " + ParameterText(base)};
   RenderGrid(shader, layout, settings.output, [&](int column, int row) {
     std::vector<std::string> cell = base;
-    cell[3] = ShortestText(thresholds[row]);
-    cell[4] = ShortestText(sharpnesses[column]);
+    cell[kThresholdPosition] = ShortestText(thresholds[row]);
+    cell[kSharpnessPosition] = ShortestText(sharpnesses[column]);
     shader.Start(ParameterText(cell));
     return "t " + TwoDecimals(thresholds[row]) + "  s " + TwoDecimals(sharpnesses[column]);
   });

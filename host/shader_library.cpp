@@ -1,10 +1,11 @@
 // Loading a shader DLL the way the renderer does: LoadLibraryA on the path, GetProcAddress on
 // each exported name, FreeLibrary when the use ends (also when a constructor step throws).
-#include "host/shader_library.h"
+#include "shader_library.h"
 
 #include <stdexcept>
 
-#include "host/number_text.h"
+#include "printed_numbers.h"
+#include "vael_plugin.h"
 
 namespace vael_host {
 namespace {
@@ -33,7 +34,7 @@ std::string LibraryBesideProgram() {
   char path[MAX_PATH];
   const std::string program(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
   const std::size_t slash = program.find_last_of("\\/");
-  return program.substr(0, slash == std::string::npos ? 0 : slash + 1) + "vael.dll";
+  return program.substr(0, slash == std::string::npos ? 0 : slash + 1) + kLibraryFileName;
 }
 
 ShaderLibrary::ShaderLibrary(const std::string& path)

@@ -1,5 +1,5 @@
 // A shader DLL as the renderer sees it: loaded by path, its exports found by the names that
-// sdk/shader_exports.h gives and called through the pointer types declared there.
+// vael/shader_exports.h gives and called through the pointer types declared there.
 #pragma once
 
 #include <windows.h>
@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
-#include "sdk/shader_exports.h"
+#include "vael/shader_exports.h"
 
 namespace vael_host {
 
-// What a new material starts with: the default settings, as the plug-in writes them.
-inline constexpr char kDefaultParameters[] = "# 1.00 1.00 1.00 0.20 0.80 120.00 128.00 128.00";
-
-// vael.dll in the folder of the running program.
+// The plug-in's DLL in the folder of the running program.
 std::string LibraryBesideProgram();
 
 class ShaderLibrary {

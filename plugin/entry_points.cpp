@@ -2,7 +2,7 @@
 // declarations in the renderer interface. Each is a few lines over the shader core or the
 // settings editor. The renderer's floating-point state is its own: traps stay masked across
 // the calls that show windows, and the core's arithmetic runs in the core's own state.
-#include "sdk/shader_exports.h"
+#include "vael/shader_exports.h"
 
 #include "core/floating_point_state.h"
 #include "core/shade_sample.h"
@@ -13,16 +13,15 @@
 namespace vael {
 namespace {
 
-// One parameter set per process, shared by every material: the renderer loads a material's
-// string into it before shading that material.
+// One parameter set per process, shared by every material.
 ShaderParameters shaderParameters;
 
 // This library, where the dialog finds its template and picture.
 HINSTANCE moduleHandle = nullptr;
 
-// What shading reads of the set, prepared whenever the set may have changed: when the library
-// is loaded, and by every entry point that can change it (start-up, morph, editing with the
-// dialog and its colour picker) before it returns; no shading call overlaps those.
+// What shading reads of the set, prepared when the library is loaded and again before returning
+// by every entry point that can change the set (start-up, morph, editing with the dialog and
+// its colour picker), none of which overlaps shading (call rules: vael/shader_exports.h).
 PreparedShading preparedShading;
 
 void PrepareSharedShading() {

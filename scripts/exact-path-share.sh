@@ -3,7 +3,7 @@
 # RoundedQuotient) and the exact ones (ExactBlendOfShares, which every exact blend goes through,
 # and ExactQuotient), on each kind of sample that benchmarks/exact_path_share makes. The program
 # is built with gcov's counters in build/coverage (the core counts nothing itself), run once per
-# kind, and the counters of core/exact_rounding.cpp are read back.
+# kind, and the counters of core/exact_rounding.cpp are read back by exact-path-share.py.
 #   scripts/exact-path-share.sh [COUNT]    COUNT samples of each kind (default 1000000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,19 +20,5 @@ echo "|---|---|---|---|---|---|"
 for kind in constant ordinary bytes settings any; do
   find build/coverage -name '*.gcda' -delete
   build/coverage/benchmarks/exact_path_share "$kind" "$count"
-  gcov --json-format --stdout "$counters" 2>/dev/null | python3 -c '
-import json, sys
-calls = {}
-for line in sys.stdin:
-    for unit in json.loads(line)["files"]:
-        for function in unit["functions"]:
-            name = function["demangled_name"].replace("(anonymous namespace)::", "")
-            name = name.split("(")[0].split("::")[-1]
-            calls[name] = calls.get(name, 0) + function["execution_count"]
-kind, count = sys.argv[1], int(sys.argv[2])
-cells = ["%d (%.3g %%)" % (calls.get(n, 0), 100.0 * calls.get(n, 0) / (count * per))
-         for n, per in (("RoundedBlend", 3), ("ExactBlendOfShares", 3), ("RoundedQuotient", 1),
-                        ("ExactQuotient", 1))]
-print("| %s | %d | %s |" % (kind, count, " | ".join(cells)))
-' "$kind" "$count"
+  gcov --json-format --stdout "$counters" 2>/dev/null | scripts/exact-path-share.py "$kind" "$count"
 done

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """package.py VAEL_DLL VAEL_HOST_EXE OUT_DIR: packs a built vael.dll into the release a renderer
 user takes, OUT_DIR/vael-VERSION-win32.zip (VERSION from resources/version.h), and prints its
-path, size and SHA-256; scripts/package.sh builds first and calls this. The zip holds the DLL
-and vael-host.exe as built, README.txt, LICENSE and SHA256SUMS, with one fixed time in a fixed
-order, so one commit always gives the same bytes.
+path, size and SHA-256; scripts/package.sh builds first and calls this. The zip holds one folder
+named after it, vael-VERSION-win32/, with the DLL and vael-host.exe as built, README.txt,
+LICENSE and SHA256SUMS, with one fixed time in a fixed order, so one commit always gives the
+same bytes.
 
 README.txt is made here from README.md, which stays the only copy of the text: everything
 before "For developers", less what concerns building in this repository, as plain text with
@@ -153,10 +154,11 @@ def pack(dll, host, out_dir):
     files.append(("SHA256SUMS", sums.encode("ascii")))
 
     out_dir.mkdir(parents=True, exist_ok=True)
-    path = out_dir / f"vael-{release_version}-win32.zip"
+    folder = f"vael-{release_version}-win32"
+    path = out_dir / f"{folder}.zip"
     with zipfile.ZipFile(path, "w") as archive:
         for name, data in files:
-            entry = zipfile.ZipInfo(name, date_time=FIXED_TIME)
+            entry = zipfile.ZipInfo(f"{folder}/{name}", date_time=FIXED_TIME)
             entry.create_system = 3  # Unix, so that unpacking there gives readable files
             entry.external_attr = 0o100644 << 16
             entry.compress_type = zipfile.ZIP_DEFLATED

@@ -8,9 +8,6 @@ picture=resources/picture.bmp
 scripts/vael-host preview --params "# 1.00 1.00 1.00 0.20 0.80 255.00 255.00 255.00" \
   --size 160x120 --surface 135,206,235 --background 40,70,170 --out "$picture"
 
-# The resource states its image size (120 rows of 480 bytes); the image writer leaves it 0.
-printf '\x00\xe1\x00\x00' | dd of="$picture" bs=1 seek=34 conv=notrunc status=none
-
 # The layout the dialog's resource must have: pixels right after the 54 bytes of headers; a
 # 40-byte header, 160 x 120 bottom-up, 1 plane, 24 bits, no compression, 57,600 bytes of
 # pixels, resolutions 0, no palette; then 120 rows of 480 bytes.

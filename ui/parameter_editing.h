@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "core/shader_parameters.h"
-#include "sdk/host_tables.h"
+#include "vael/host_tables.h"
 
 namespace vael {
 

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -126,6 +128,34 @@ TEST(PreviewFile, BmpPathGetsTheSamePixelsAsPng) {
     ASSERT_EQ(fromBmp.pixels[i].r, fromPng.pixels[i].r) << "pixel " << i;
     ASSERT_EQ(fromBmp.pixels[i].g, fromPng.pixels[i].g) << "pixel " << i;
     ASSERT_EQ(fromBmp.pixels[i].b, fromPng.pixels[i].b) << "pixel " << i;
+  }
+}
+
+// A dialog's picture resource states the size of its pixels (rows padded to four bytes) in
+// the info header, where a bitmap may leave 0; widths whose rows need 0, 1, 2 and 3 bytes.
+TEST(PreviewFile, BmpStatesItsPixelBytesAfterTheHeaders) {
+  struct Size {
+    int width, height, paddedRowBytes;
+  };
+  for (const Size size : {Size{96, 3, 288}, Size{5, 2, 16}, Size{6, 3, 20}, Size{7, 1, 24}}) {
+    const ScratchFile bmp(".bmp");
+    const HostRun run = RunHost({"preview", "--dll", kDll, "--out", bmp.path(), "--size",
+                                 std::to_string(size.width) + "x" + std::to_string(size.height)});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    std::ifstream file(bmp.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GE(bytes.size(), 54u) << size.width;
+    const auto word = [&](std::size_t at) {
+      std::uint32_t value;
+      std::memcpy(&value, bytes.data() + at, sizeof value);
+      return value;
+    };
+    const std::uint32_t pixelBytes = size.paddedRowBytes * size.height;
+    EXPECT_EQ(word(2), bytes.size()) << size.width;
+    EXPECT_EQ(word(10), 54u) << size.width;  // pixels right after the two headers
+    EXPECT_EQ(word(14), 40u) << size.width;  // the info header's own size
+    EXPECT_EQ(word(34), pixelBytes) << size.width;
+    EXPECT_EQ(bytes.size(), 54u + pixelBytes) << size.width;
   }
 }
 

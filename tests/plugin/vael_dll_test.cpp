@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "sdk/shader_exports.h"
 #include "tests/support/cdecl_call.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/vael_dll.h"
+#include "vael/shader_exports.h"
 
 namespace vael {
 

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """package_test.py VAEL_DLL VAEL_HOST_EXE: the release zip that scripts/package.py makes
-from this build, as a renderer user unpacks it: its files in order, the DLL and the program
-byte for byte as built, the sums, Windows texts, the same bytes from a second run, and
-vael-host.exe rendering a preview under Wine from the unpacked folder with the vael.dll beside
-it. Runs inside scripts/wine-session.sh, as the win32 tests do, with Debian's Python, which
-scripts/setup.sh installs with what package.py needs.
+from this build, as a renderer user unpacks it: its files in order in one folder named after
+the zip, the DLL and the program byte for byte as built, the sums, Windows texts, the same
+bytes from a second run, and vael-host.exe rendering a preview under Wine from the unpacked
+folder with the vael.dll beside it. Runs inside scripts/wine-session.sh, as the win32 tests
+do, with Debian's Python, which scripts/setup.sh installs with what package.py needs.
 """
 import pathlib
 import re
@@ -54,10 +54,12 @@ class ReleasePackage(unittest.TestCase):
         cls.printed = pack(scratch / "first")
         pack(scratch / "second")
         cls.zips = [sorted((scratch / run).iterdir()) for run in ("first", "second")]
-        cls.unpacked = scratch / "unpacked"
+        unpacked = scratch / "unpacked"
         with zipfile.ZipFile(cls.zips[0][0]) as archive:
             cls.entries = archive.infolist()
-            archive.extractall(cls.unpacked)
+            archive.extractall(unpacked)
+        cls.folder = cls.zips[0][0].stem
+        cls.unpacked = unpacked / cls.folder
 
     @classmethod
     def tearDownClass(cls):
@@ -74,8 +76,9 @@ class ReleasePackage(unittest.TestCase):
     def test_two_runs_give_the_same_bytes(self):
         self.assertEqual(self.zips[0][0].read_bytes(), self.zips[1][0].read_bytes())
 
-    def test_files_in_fixed_order_with_one_fixed_time(self):
-        self.assertEqual([entry.filename for entry in self.entries], FILES)
+    def test_files_in_one_folder_named_after_the_zip_in_fixed_order_with_one_fixed_time(self):
+        self.assertEqual([entry.filename for entry in self.entries],
+                         [f"{self.folder}/{name}" for name in FILES])
         for entry in self.entries:
             self.assertEqual(entry.date_time, (1980, 1, 1, 0, 0, 0), entry.filename)
 

@@ -2,7 +2,7 @@
 // point, so that a test decides the coverage of the next shaded sample (a x b).
 #pragma once
 
-#include "sdk/host_tables.h"
+#include "vael/host_tables.h"
 
 inline float chosenSampleA = 0;
 inline float chosenSampleB = 1;

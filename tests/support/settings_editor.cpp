@@ -6,10 +6,10 @@
 #include <atomic>
 #include <cstring>
 
-#include "sdk/shader_exports.h"
 #include "tests/support/cdecl_call.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/window_watcher.h"
+#include "vael/shader_exports.h"
 
 namespace {
 

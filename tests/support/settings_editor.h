@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "sdk/host_tables.h"
+#include "vael/host_tables.h"
 
 inline constexpr const char* kSettingsTitle = "Vael 0.2";
 inline constexpr const char* kDialogClass = "#32770";

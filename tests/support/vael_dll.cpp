@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "sdk/shader_exports.h"
 #include "tests/support/cdecl_call.h"
+#include "vael/shader_exports.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// Numbers as the stand-in renderer writes them, with std::to_chars: '.' as the decimal
-// separator and no grouping, whatever the user's locale.
+// Numbers as the stand-in renderer prints them in its messages, captions and figures, with
+// std::to_chars: '.' as the decimal separator and no grouping, whatever the user's locale.
+// Parameter strings are the plug-in's own text and never pass through here.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // Every conversion goes through one buffer size that holds any double in fixed notation with
 // two decimals (309 digits before the point at most).
-#include "host/number_text.h"
+#include "printed_numbers.h"
 
 #include <charconv>
 

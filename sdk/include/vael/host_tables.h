@@ -26,8 +26,8 @@ struct HostSamplerFunctions {
   SampleFunction sampleB;
 };
 
-// The third argument of _SetExternalParameters. The renderer owns every parameter string:
-// the plug-in releases the old one and allocates the new one only through these.
+// The third argument of _SetExternalParameters: the renderer's allocator for parameter
+// strings (who owns which string: vael/shader_exports.h).
 struct HostMemoryFunctions {
   void*(VAEL_CDECL* allocate)(std::uint32_t byteCount);
   void(VAEL_CDECL* release)(void* parameterText);

@@ -1,6 +1,6 @@
 // The six functions that a shader DLL exports to the renderer: their declarations with their
-// exact calling conventions, the pointer types a renderer calls them through, and the names
-// under which GetProcAddress finds them. The DLL defines them against these declarations.
+// exact calling conventions and call rules, the pointer types a renderer calls them through,
+// and the names under which GetProcAddress finds them. The DLL defines them against these.
 #pragma once
 
 #include <windows.h>
@@ -8,38 +8,58 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "sdk/host_tables.h"
+#include "vael/host_tables.h"
 
 #if !defined(_WIN32) || defined(_WIN64)
 #error "The renderer loads 32-bit Windows DLLs only."
 #endif
 
+// Call order and threads. The plug-in holds one parameter set per process, shared by every
+// material, and takes no locks; it relies on the renderer for what the tags below say:
+//   [loader]   Windows calls it, as the library is loaded and unloaded.
+//   [writes]   changes the set: must not overlap any other call of the plug-in, on any thread.
+//   [shades]   reads the set: may run on many threads at once, but never while a [writes]
+//              call runs; it calls the renderer's samplers on its own thread before it returns.
+//   [any]      touches nothing: any thread, any time.
+// Shading uses the set that the last [writes] call left, whichever material that was for, so
+// the renderer starts a material (and morphs it, where it morphs) before shading it.
+//
+// Strings. The renderer owns every parameter string, each in a block of its own allocator
+// (HostMemoryFunctions); the plug-in keeps none beyond a call. Start-up and morph only read the
+// string they are given. Editing returns the string the renderer keeps from then on: the one
+// it was given (nothing confirmed, or no memory for a new one, after a message box), or a
+// new block from memory->allocate, in which case it has passed the one it was given, if any,
+// to memory->release.
+//
 // A cdecl function with C linkage is named with a leading underscore on 32-bit Windows, and
 // the renderer asks for exactly that name: ExternalTextureStartup is exported as
 // "_ExternalTextureStartup". DllEntryPoint, a stdcall function, keeps its plain name.
 extern "C" {
 
-// Called by Windows as the library is loaded and unloaded; returns TRUE, so loading never fails.
+// [loader] Returns TRUE, so loading never fails.
 BOOL WINAPI DllEntryPoint(HINSTANCE module, DWORD reason, LPVOID reserved);
 
-// Loads the material's parameter string (which must start with '#') into the shared set.
+// [writes] Loads the material's parameter string (which must start with '#') into the set.
 int VAEL_CDECL ExternalTextureStartup(std::int32_t unused1, std::int32_t unused2,
                                       const char* parameterText);
 
-// Moves every value of the set toward the string's: t = 0 gives the string's, 1 keeps the set.
+// [writes] Moves every value of the set toward the string's: t = 0 gives the string's, 1 keeps
+// the set.
 int VAEL_CDECL ExternalTextureMorph(const char* parameterText, float t);
 
-// Shades one point: fifteen 32-bit slots, of which the unnamed ones are passed and ignored.
+// [shades] Shades one point: fifteen 32-bit slots, of which the unnamed ones are passed and
+// ignored.
 int VAEL_CDECL ExternalTextureProcedure(std::int32_t, std::int32_t, std::int32_t, float x, float y,
                                         float z, std::int32_t, std::int32_t, std::int32_t,
                                         const std::uint32_t* source, std::int32_t, float* colour,
                                         std::int32_t, std::uint32_t* destination,
                                         const HostSamplerFunctions* samplers);
 
-// Ends a use of the texture; changes nothing.
+// [any] Ends a use of the texture; changes nothing.
 void VAEL_CDECL ExternalTextureClose(void);
 
-// Lets the user edit the settings; returns the string the renderer keeps from now on.
+// [writes] Lets the user edit the settings in a modal dialog owned by parent, on the calling
+// thread; returns the string the renderer keeps from now on.
 char* VAEL_CDECL SetExternalParameters(char* parameterText, HWND parent,
                                        const HostMemoryFunctions* memory);
 
