@@ -8,7 +8,7 @@
 #include "core/shade_sample.h"
 #include "core/shader_parameters.h"
 #include "plugin/held_floating_point.h"
-#include "ui/parameter_editing.h"
+#include "plugin/parameter_editing.h"
 
 namespace vael {
 namespace {

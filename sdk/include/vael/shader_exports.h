@@ -31,6 +31,11 @@
 // new block from memory->allocate, in which case it has passed the one it was given, if any,
 // to memory->release.
 //
+// Floating-point state. The renderer may call in any state: rounding mode, flush-to-zero,
+// denormals-are-zero, x87 precision, exceptions unmasked, flags set. The plug-in computes in
+// its own state and calls the samplers in the renderer's; every call hands back both control
+// words exactly and every flag that was set, adds no flag but inexact, and traps on nothing.
+//
 // A cdecl function with C linkage is named with a leading underscore on 32-bit Windows, and
 // the renderer asks for exactly that name: ExternalTextureStartup is exported as
 // "_ExternalTextureStartup". DllEntryPoint, a stdcall function, keeps its plain name.

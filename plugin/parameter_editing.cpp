@@ -1,6 +1,6 @@
-// Editing a material's settings: the renderer hands in its parameter string, the user edits it
-// in the settings dialog, and a new string comes back in the renderer's memory.
-#include "ui/parameter_editing.h"
+// Editing a material's settings: load, dialog, format, allocate, copy, release. The number work
+// runs in the core's own floating-point state, the dialog's message loop in the renderer's.
+#include "plugin/parameter_editing.h"
 
 #include <array>
 #include <cstring>

@@ -125,6 +125,7 @@ TEST(ParameterEditing, AllocationFailureShowsTheBoxAndKeepsTheIncomingText) {
     }
   });
   EXPECT_EQ(result, incoming);
+  EXPECT_STREQ(incoming, "#2 3 4 0.5 0.25 1 2 3") << "the kept string is changed";
   EXPECT_EQ(ledger.calls, std::vector<std::string>{"allocate 42"});
   EXPECT_EQ(body, "External shader: Out of memory");
   EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
