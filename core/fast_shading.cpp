@@ -133,12 +133,12 @@ void ShadeFastSample(const FastShading& fast, float a, float b, float colour[3],
   const auto inBand = static_cast<std::uint32_t>((beforeEdge & ~below)[0]);
   if ((inBand & (0u - NearFloatMidpoint(approximation))) != 0) [[unlikely]]
     weight = RoundedQuotient(coverage, fast.threshold, fast.sharpness);
-  const auto shaded = static_cast<std::uint32_t>((beforeEdge | below)[0]);
+  const QuadWords shadedLanes = beforeEdge | below;
   for (int channel = 0; channel < 3; ++channel) {
-    const std::uint32_t kept = BitsOf(colour[channel]);
-    const std::uint32_t blended = BitsOf(FastBlend(fast, weight, channel, colour[channel]));
-    colour[channel] = FloatOfBits((blended & shaded) | (kept & ~shaded));
+    const FloatQuad blended = {FastBlend(fast, weight, channel, colour[channel])};
+    colour[channel] = Select(shadedLanes, blended, FloatQuad{colour[channel]})[0];
   }
+  const auto shaded = static_cast<std::uint32_t>(shadedLanes[0]);
   *destination = (*source & shaded) | (*destination & ~shaded);
 }
 

@@ -30,27 +30,29 @@ inline void ComputeBeforeThisPoint(const Value& value, const More&... more) {
 }
 
 // For the shading of one sample, where cost counts. In the usual state (the control bits
-// already ours) it reads the control register on the way in and out and compares; it writes
-// it only when the control bits differ or a flag other than inexact was raised inside, and
-// then hands back the renderer's register with at most the inexact flag added. Every
-// exception is masked inside, so nothing traps, and no flag but inexact leaks out.
+// already ours) it reads the control register and compares on the way into the core's code and
+// on the way out, around the renderer's code that the call runs (the samplers) as well, and
+// writes it only when the core's own arithmetic raised a flag other than inexact: then the
+// renderer gets its register back as it was, with at most the inexact flag added. In any other
+// state it switches to its own and back. The renderer's code runs in the renderer's state and
+// keeps whatever flags it raises. Every exception is masked inside, so nothing traps.
 class OwnFloatingPoint {
  public:
   static constexpr std::uint32_t kOwnControl = 0x1F80;  // all masked, nearest, no FTZ or DAZ
   static constexpr std::uint32_t kControlBits = 0xFFC0;
   static constexpr std::uint32_t kInexactFlag = 0x0020;
 
-  OwnFloatingPoint() : entry_(Read()) {
-    if ((entry_ & kControlBits) != kOwnControl) [[unlikely]]
-      Write((entry_ & ~kControlBits) | kOwnControl);
-  }
-  ~OwnFloatingPoint() {
-    const std::uint32_t now = Read();
-    if (((now ^ entry_) & ~kInexactFlag) != 0) [[unlikely]]
-      Write(entry_ | (now & kInexactFlag));
-  }
+  OwnFloatingPoint() { TakeOver(); }
+  ~OwnFloatingPoint() { HandBack(); }
   OwnFloatingPoint(const OwnFloatingPoint&) = delete;
   OwnFloatingPoint& operator=(const OwnFloatingPoint&) = delete;
+
+  template <typename RendererCode>
+  void CallRenderer(const RendererCode& code) {
+    HandBack();
+    code();
+    TakeOver();
+  }
 
  private:
   static std::uint32_t Read() {
@@ -60,7 +62,18 @@ class OwnFloatingPoint {
   }
   static void Write(std::uint32_t csr) { asm volatile("ldmxcsr %0" : : "m"(csr)); }
 
-  const std::uint32_t entry_;
+  void TakeOver() {
+    renderers_ = Read();
+    if ((renderers_ & kControlBits) != kOwnControl) [[unlikely]]
+      Write((renderers_ & ~kControlBits) | kOwnControl);
+  }
+  void HandBack() const {
+    const std::uint32_t now = Read();
+    if (((now ^ renderers_) & ~kInexactFlag) != 0) [[unlikely]]
+      Write(renderers_ | (now & kInexactFlag));
+  }
+
+  std::uint32_t renderers_;  // the renderer's register as the core's code took it over
 };
 
 // For reading, writing, morphing and preparing settings, where the C++ library's number

@@ -116,21 +116,20 @@ PreparedShading PrepareShading(const ShaderParameters& parameters) {
 int ShadeSample(const PreparedShading& shading, float x, float y, float z, float colour[3],
                 const std::uint32_t* source, std::uint32_t* destination,
                 const HostSamplerFunctions& samplers) {
+  OwnFloatingPoint own;
+  float point[3] = {x, y, z};
+  UseAfterThisPoint(point[0], point[1], point[2]);
   float scaled[3];
-  {
-    const OwnFloatingPoint own;
-    float point[3] = {x, y, z};
-    UseAfterThisPoint(point[0], point[1], point[2]);
-    if (!ScalePoint(shading, point, scaled)) return 1;
-    ComputeBeforeThisPoint(scaled[0], scaled[1], scaled[2]);
-  }
+  if (!ScalePoint(shading, point, scaled)) return 1;
+  ComputeBeforeThisPoint(scaled[0], scaled[1], scaled[2]);
 
   float b = 0.0f;
   float a = 0.0f;
-  samplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
-  samplers.sampleA(scaled[0], scaled[1], scaled[2], &a);
+  own.CallRenderer([&] {
+    samplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
+    samplers.sampleA(scaled[0], scaled[1], scaled[2], &a);
+  });
 
-  const OwnFloatingPoint own;
   UseAfterThisPoint(a, b);
   if (TakesFastPath(shading.fast, a, b, colour)) [[likely]]
     ShadeFastSample(shading.fast, a, b, colour, source, destination);

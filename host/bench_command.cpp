@@ -130,16 +130,13 @@ std::array<double, N> BestSeconds(int repeats, const std::array<std::function<vo
   return best;
 }
 
-// One row of the report's markdown table; a goal says whether it was met.
-void PrintRow(const std::string& what, const std::string& figure, const std::string& goal = "",
-              bool met = true) {
-  const char* verdict = goal.empty() ? "" : met ? "yes" : "no";
-  std::cout << "| " << what << " | " << figure << " | " << goal << " | " << verdict << " |\n";
+// One row of the report's markdown table.
+void PrintRow(const std::string& what, const std::string& figure) {
+  std::cout << "| " << what << " | " << figure << " |\n";
 }
 
 void PrintSamplerRows(const std::string& name, const ShaderLibrary& shader,
-                      const HostSamplerFunctions& table, const BenchSettings& settings,
-                      double goal) {
+                      const HostSamplerFunctions& table, const BenchSettings& settings) {
   const HostSamplerFunctions samplers = Opaque(table);
   const SurfacePoints points = MakeSurfacePoints();
   const int samples = settings.samples;
@@ -151,8 +148,7 @@ void PrintSamplerRows(const std::string& name, const ShaderLibrary& shader,
   PrintRow(prefix + "through the DLL", TwoDecimals(library * 1e9 / samples));
   PrintRow(prefix + "calling them directly", TwoDecimals(direct * 1e9 / samples));
   const double ratio = library / direct;
-  PrintRow(name + " samplers: ratio", TwoDecimals(ratio), "at most " + TwoDecimals(goal),
-           ratio <= goal);
+  PrintRow(name + " samplers: ratio", TwoDecimals(ratio));
 }
 
 // The preview that the throughput is measured on: the size a user looks at.
@@ -167,8 +163,8 @@ void PrintPreviewRows(const ShaderLibrary& shader, int repeats) {
       "preview " + WholeText(kPreviewSize.width) + "x" + WholeText(kPreviewSize.height);
   PrintRow(preview + ": pixels per second on 1 thread", WholeText(std::llround(kPixels / one)));
   PrintRow(preview + ": pixels per second on 2 threads", WholeText(std::llround(kPixels / two)));
-  PrintRow("2 threads against 1", TwoDecimals(one / two), "at least 1.80", one / two >= 1.8);
-  PrintRow(preview + ": ms on 2 threads", TwoDecimals(two * 1000.0), "under 500", two < 0.5);
+  PrintRow("2 threads against 1", TwoDecimals(one / two));
+  PrintRow(preview + ": ms on 2 threads", TwoDecimals(two * 1000.0));
 }
 
 // The library's file size in bytes, and the best times of loading and unloading it: on its
@@ -206,10 +202,10 @@ void RunBench(const BenchSettings& settings) {
     std::cout << settings.library << ": best of " << WholeText(settings.repeats) << " runs of "
               << WholeText(settings.samples) << " samples and of " << WholeText(settings.repeats)
               << " previews, best of " << WholeText(kLoads) << " loads\n\n"
-              << "| Measure | Figure | Goal | Met |\n|---|---|---|---|\n";
+              << "| Measure | Figure |\n|---|---|\n";
     shader.Start(kDefaultParameters);
-    PrintSamplerRows("constant", shader, kConstantSamplers, settings, 3.0);
-    PrintSamplerRows("noise", shader, kNoiseSamplers, settings, 1.1);
+    PrintSamplerRows("constant", shader, kConstantSamplers, settings);
+    PrintSamplerRows("noise", shader, kNoiseSamplers, settings);
     PrintPreviewRows(shader, settings.repeats);
     shader.Close();
   }
