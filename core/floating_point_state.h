@@ -29,13 +29,13 @@ inline void ComputeBeforeThisPoint(const Value& value, const More&... more) {
   ComputeBeforeThisPoint(more...);
 }
 
-// For the shading of one sample, where cost counts. In the usual state (the control bits
-// already ours) it reads the control register and compares on the way into the core's code and
-// on the way out, around the renderer's code that the call runs (the samplers) as well, and
-// writes it only when the core's own arithmetic raised a flag other than inexact: then the
-// renderer gets its register back as it was, with at most the inexact flag added. In any other
-// state it switches to its own and back. The renderer's code runs in the renderer's state and
-// keeps whatever flags it raises. Every exception is masked inside, so nothing traps.
+// For the shading of one sample, where cost counts: reading the control register waits for
+// every SSE operation in flight, so it is read once on the way in and once on the way out. In
+// the usual state (the control bits already ours) it is written only when a flag other than
+// inexact was raised during the call: then the renderer gets its register back as it was
+// before the call, with at most the inexact flag added. In any other state the core switches
+// to its own, and the renderer's code that the call runs (the samplers) runs in the
+// renderer's state and keeps the flags it raises. Every exception is masked inside.
 class OwnFloatingPoint {
  public:
   static constexpr std::uint32_t kOwnControl = 0x1F80;  // all masked, nearest, no FTZ or DAZ
@@ -49,6 +49,10 @@ class OwnFloatingPoint {
 
   template <typename RendererCode>
   void CallRenderer(const RendererCode& code) {
+    if (!switched_) [[likely]] {
+      code();
+      return;
+    }
     HandBack();
     code();
     TakeOver();
@@ -64,7 +68,8 @@ class OwnFloatingPoint {
 
   void TakeOver() {
     renderers_ = Read();
-    if ((renderers_ & kControlBits) != kOwnControl) [[unlikely]]
+    switched_ = (renderers_ & kControlBits) != kOwnControl;
+    if (switched_) [[unlikely]]
       Write((renderers_ & ~kControlBits) | kOwnControl);
   }
   void HandBack() const {
@@ -74,6 +79,7 @@ class OwnFloatingPoint {
   }
 
   std::uint32_t renderers_;  // the renderer's register as the core's code took it over
+  bool switched_;
 };
 
 // For reading, writing, morphing and preparing settings, where the C++ library's number
