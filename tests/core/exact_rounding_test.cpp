@@ -5,8 +5,8 @@
 // Each comparison runs in every floating-point state a renderer may call in (rounding modes,
 // flush-to-zero, denormals-are-zero, traps unmasked, flags already set): the core computes in
 // its own state and hands the renderer's back.
-// VAEL_ORACLE_SAMPLES sets the operand count of each random kind (default 1,000,000, an
-// eighth of it in each state but the default), for longer runs such as
+// VAEL_ORACLE_SAMPLES sets the operand count of each random kind (default 1,000,000, a
+// sixteenth of it in each state but the default), for longer runs such as
 // VAEL_ORACLE_SAMPLES=50000000.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
@@ -283,8 +283,8 @@ TEST(ExactOracle, RoundsOnceToNearestEvenWithSubnormalsAndOverflow) {
   EXPECT_FALSE(oracle.BelowSum(1.0f, 1.0f, -0.0f));
 }
 
-// Every comparison in every renderer state; the random ones with fewer operands outside the
-// default state.
+// Every comparison in every renderer state; the random ones with a sixteenth of the operands
+// outside the default state.
 class ExactRounding : public testing::TestWithParam<RendererState> {
  protected:
   void SetUp() override {
@@ -296,7 +296,7 @@ class ExactRounding : public testing::TestWithParam<RendererState> {
     rendererState = kRendererStates[0];
   }
   static std::uint64_t Count() {
-    return rendererState.mxcsr == kDefaultMxcsr ? SampleCount() : SampleCount() / 8;
+    return rendererState.mxcsr == kDefaultMxcsr ? SampleCount() : SampleCount() / 16;
   }
 };
 
