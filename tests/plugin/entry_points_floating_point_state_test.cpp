@@ -115,50 +115,45 @@ void VAEL_CDECL RecordPoint(float x, float y, float z, float* result) {
 }
 constexpr HostSamplerFunctions kRecordingSamplers = {RecordPoint, RecordPoint};
 
-class RendererState : public testing::TestWithParam<StateCase> {
- protected:
-  void SetUp() override { ASSERT_NE(VaelDll(), nullptr); }
-};
-
 // The table of cases on and next to ties, subnormal colours, a weight of 2^-128 and a
 // coverage beyond the float range: loaded and shaded in the state.
-TEST_P(RendererState, SamplesGiveTheExactBits) {
+void ExpectSamplesGiveTheExactBits(const StateCase& state) {
   for (const ExactSampleCase& c : kExactSampleCases) {
     SCOPED_TRACE(c.what);
-    StartupIn(GetParam(), ExactParameterText(c.Parameters()));
-    const Shaded shaded = ShadeIn(GetParam(), c.Value(c.a), c.Value(c.b), c.Surface());
+    StartupIn(state, ExactParameterText(c.Parameters()));
+    const Shaded shaded = ShadeIn(state, c.Value(c.a), c.Value(c.b), c.Surface());
     EXPECT_EQ(shaded.touched, c.touched);
     EXPECT_EQ(shaded.colour, c.shaded);
   }
 }
 
-TEST_P(RendererState, MorphsGiveTheExactFields) {
+void ExpectMorphsGiveTheExactFields(const StateCase& state) {
   for (const ExactMorphCase& c : kExactMorphCases) {
     SCOPED_TRACE(c.what);
-    StartupIn(GetParam(), ExactParameterText(c.Start()));
-    CallIn(GetParam(), "_ExternalTextureMorph",
+    StartupIn(state, ExactParameterText(c.Start()));
+    CallIn(state, "_ExternalTextureMorph",
            [&] { EXPECT_EQ(CallMorph(c.TargetText().c_str(), c.Value(c.t)), 1u); });
-    const Shaded shaded = ShadeIn(GetParam(), 0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
+    const Shaded shaded = ShadeIn(state, 0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
     ASSERT_TRUE(shaded.touched);
     EXPECT_EQ(shaded.colour, c.morphed);
   }
 }
 
 // Subnormal numbers in the string are read as they are, and a coverage of 0 paints them.
-TEST_P(RendererState, StartupReadsSubnormalNumbersExactly) {
-  StartupIn(GetParam(), "#1 1 1 0.2 0.8 1e-40 -1e-44 3e-39");
+void ExpectStartupReadsSubnormalNumbersExactly(const StateCase& state) {
+  StartupIn(state, "#1 1 1 0.2 0.8 1e-40 -1e-44 3e-39");
   const Shaded shaded = ShadeIn(kStates[0], 0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
   const std::array<std::uint32_t, 3> cloud = {0x000116C2u, 0x80000007u, 0x0020AAC8u};
   EXPECT_EQ(shaded.colour, cloud);
 }
 
 // 1 / 0.2 rounded to nearest, on every axis and for both samplers.
-TEST_P(RendererState, SamplersGetThePointScaledToNearest) {
-  StartupIn(GetParam(), "# 1 1 1 0.2 0.8 120 128 128");
+void ExpectSamplersGetThePointScaledToNearest(const StateCase& state) {
+  StartupIn(state, "# 1 1 1 0.2 0.8 120 128 128");
   sampledPoints.clear();
   float colour[3] = {200.0f, 100.0f, 50.0f};
   std::uint32_t destination = kUntouched;
-  CallIn(GetParam(), "_ExternalTextureProcedure", [&] {
+  CallIn(state, "_ExternalTextureProcedure", [&] {
     CallProcedure(1.0f, 1.0f, 1.0f, colour, &kSource, &destination, &kRecordingSamplers);
   });
   EXPECT_EQ(sampledPoints, std::vector<std::uint32_t>(6, 0x40A00000u));
@@ -200,11 +195,40 @@ Edited EditIn(const StateCase& state) {
   return edited;
 }
 
-TEST_P(RendererState, EditingStoresWhatTheDefaultStateStores) {
+void ExpectEditingStoresWhatTheDefaultStateStores(const StateCase& state) {
   const Edited expected = EditIn(kStates[0]);
   EXPECT_EQ(expected.text, "# 0.10 1.00 1.00 0.20 0.00 0.00 128.00 128.00");
   EXPECT_EQ(expected.cloud[0], 0x000116C2u);
-  EXPECT_EQ(EditIn(GetParam()), expected);
+  EXPECT_EQ(EditIn(state), expected);
+}
+
+// One test per state, so that the table costs one program start per state.
+class RendererState : public testing::TestWithParam<StateCase> {
+ protected:
+  void SetUp() override { ASSERT_NE(VaelDll(), nullptr); }
+};
+
+TEST_P(RendererState, EveryEntryPointGivesTheDefaultStatesBitsAndHandsTheStateBack) {
+  {
+    SCOPED_TRACE("start-up and shading");
+    ExpectSamplesGiveTheExactBits(GetParam());
+  }
+  {
+    SCOPED_TRACE("morph");
+    ExpectMorphsGiveTheExactFields(GetParam());
+  }
+  {
+    SCOPED_TRACE("subnormal numbers at start-up");
+    ExpectStartupReadsSubnormalNumbersExactly(GetParam());
+  }
+  {
+    SCOPED_TRACE("the scaled point");
+    ExpectSamplersGetThePointScaledToNearest(GetParam());
+  }
+  {
+    SCOPED_TRACE("editing");
+    ExpectEditingStoresWhatTheDefaultStateStores(GetParam());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, RendererState, testing::ValuesIn(kStates),
