@@ -115,10 +115,11 @@ bool IsFloatMidpoint(double x) {
 }
 
 // The exact blend of finite operands: (1 - w) k + w s = k - w k + w s, each product exact.
-[[gnu::always_inline]] inline float ExactBlendOfShares(double weight, double cloud,
+// Out of line (and counted by scripts/exact-path-share.sh), so its float comes back as bits.
+[[gnu::noinline]] std::uint32_t ExactBlendOfSharesBits(double weight, double cloud,
                                                        double cloudShare, double surfaceShare) {
-  return SignedZeroOrNearest(cloudShare, surfaceShare,
-                             SumOfThree(cloud, -(weight * cloud), surfaceShare));
+  return BitsOf(SignedZeroOrNearest(cloudShare, surfaceShare,
+                                    SumOfThree(cloud, -(weight * cloud), surfaceShare)));
 }
 
 [[gnu::always_inline]] inline float NextFloatUp(float value) {
@@ -134,11 +135,12 @@ bool IsFloatMidpoint(double x) {
 // between the two is the one nearest to the approximation; the sign of
 // |dividend| - midpoint x |sum|, a sum of three exact terms, says on which side the exact
 // quotient lies.
-[[gnu::always_inline]] inline float ExactQuotient(float dividend, float addend, float otherAddend,
-                                                  double approximate) {
+[[gnu::noinline, gnu::cold]] std::uint32_t ExactQuotientBits(float dividend, float addend,
+                                                             float otherAddend,
+                                                             double approximate) {
   const double magnitude = Magnitude(approximate);
   // Beyond 2^128 (1 - 2.01 u) the exact quotient is past the overflow edge as well.
-  if (magnitude >= 0x1p128) return static_cast<float>(approximate * 2);
+  if (magnitude >= 0x1p128) return BitsOf(static_cast<float>(approximate * 2));
   float below;
   float above;
   if (magnitude >= kFloatMax) {
@@ -162,8 +164,8 @@ bool IsFloatMidpoint(double x) {
   } else {
     chosen = (std::bit_cast<std::uint32_t>(below) & 1) == 0 ? below : above;
   }
-  if (chosen == kFloatInfinity) return static_cast<float>(approximate * 2);  // overflows
-  return (dividend < 0) == (sumSign < 0) ? chosen : -chosen;
+  if (chosen == kFloatInfinity) return BitsOf(static_cast<float>(approximate * 2));  // overflows
+  return BitsOf((dividend < 0) == (sumSign < 0) ? chosen : -chosen);
 }
 
 }  // namespace
@@ -185,13 +187,13 @@ bool IsFloatMidpoint(double x) {
       Magnitude(cloudShare) <= 8 * Magnitude(approximation) &&
       SurelyRounded(approximation, rounded))
     return BitsOf(rounded);
-  return BitsOf(ExactBlendOfShares(w, cloud, cloudShare, surfaceShare));
+  return ExactBlendOfSharesBits(w, cloud, cloudShare, surfaceShare);
 }
 
 [[gnu::noinline, gnu::cold]] std::uint32_t ExactBlendBits(float weight, float cloud,
                                                           float surface) {
   const double w = weight;
-  return BitsOf(ExactBlendOfShares(w, cloud, (1.0 - w) * cloud, w * surface));
+  return ExactBlendOfSharesBits(w, cloud, (1.0 - w) * cloud, w * surface);
 }
 
 // Morphing runs once per entry point call, so it goes straight to the exact evaluation:
@@ -216,7 +218,7 @@ std::uint32_t RoundedInterpolationBits(float target, float factor, float value) 
   if (std::isless(Magnitude(approximation), kShortRangeLimit) &&
       SurelyRounded(approximation, rounded))
     return BitsOf(rounded);
-  return BitsOf(ExactQuotient(dividend, addend, otherAddend, approximation));
+  return ExactQuotientBits(dividend, addend, otherAddend, approximation);
 }
 
 std::uint32_t LeastFloatNotBelowSumBits(float addend, float otherAddend) {

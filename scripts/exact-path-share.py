@@ -7,10 +7,10 @@ samples shaded.
 import json
 import sys
 
-# Each path by the function that every call of it goes through, and how many times one sample
-# can take it (once per channel for the blends).
-PATHS = (("RoundedBlend", 3), ("ExactBlendOfShares", 3), ("RoundedQuotient", 1),
-         ("ExactQuotient", 1))
+# Each path by the out-of-line function that every call of it goes through, and how many
+# times one sample can take it (once per channel for the blends).
+PATHS = (("RoundedBlendBits", 3), ("ExactBlendOfSharesBits", 3), ("RoundedQuotientBits", 1),
+         ("ExactQuotientBits", 1))
 
 
 def calls_by_function(lines):

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# How often shading leaves its quick path: the general evaluations (RoundedBlend,
+# How often shading leaves its fast path: the general evaluations (RoundedBlend,
 # RoundedQuotient) and the exact ones (ExactBlendOfShares, which every exact blend goes through,
-# and ExactQuotient), on each kind of sample that benchmarks/exact_path_share makes. The program
-# is built with gcov's counters in build/coverage (the core counts nothing itself), run once per
-# kind, and the counters of core/exact_rounding.cpp are read back by exact-path-share.py.
+# and ExactQuotient), on each kind of sample that benchmarks/exact_path_share makes, counted at
+# their out-of-line functions (RoundedBlendBits and so on). The program is built with gcov's
+# counters in build/coverage (the core counts nothing itself), run once per kind, and the
+# counters of core/exact_rounding.cpp are read back by exact-path-share.py.
 #   scripts/exact-path-share.sh [COUNT]    COUNT samples of each kind (default 1000000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
