@@ -24,14 +24,23 @@ HINSTANCE moduleHandle = nullptr;
 // its colour picker), none of which overlaps shading (call rules: vael/shader_exports.h).
 PreparedShading preparedShading;
 
-void PrepareSharedShading() {
+// Changes the shared set and prepares shading for it again, in the core's own state.
+template <typename Change>
+void ChangeSharedSet(const Change& change) {
   const OwnFloatingPointForSettings own;
+  change(shaderParameters);
   preparedShading = PrepareShading(shaderParameters);
+}
+
+// At load, and after the settings dialog, which changes the set as it goes.
+void PrepareSharedShading() {
+  ChangeSharedSet([](ShaderParameters&) {});
 }
 
 }  // namespace
 }  // namespace vael
 
+using vael::ChangeSharedSet;
 using vael::moduleHandle;
 using vael::preparedShading;
 using vael::PrepareSharedShading;
@@ -56,21 +65,15 @@ int ExternalTextureStartup(std::int32_t, std::int32_t, const char* parameterText
   const vael::HeldFloatingPoint held;
   if (parameterText == nullptr || parameterText[0] != vael::kParameterLead)
     MessageBoxA(GetFocus(), "External texture: Startup", "Parameter list missing", MB_SYSTEMMODAL);
-  else {
-    const vael::OwnFloatingPointForSettings own;
-    vael::LoadParameters(shaderParameters, parameterText);
-  }
-  PrepareSharedShading();
+  else
+    ChangeSharedSet([&](vael::ShaderParameters& set) { vael::LoadParameters(set, parameterText); });
   return 1;
 }
 
 int ExternalTextureMorph(const char* parameterText, float t) {
   const vael::HeldFloatingPoint held;
-  {
-    const vael::OwnFloatingPointForSettings own;
-    vael::MorphParameters(shaderParameters, parameterText, t);
-  }
-  PrepareSharedShading();
+  ChangeSharedSet(
+      [&](vael::ShaderParameters& set) { vael::MorphParameters(set, parameterText, t); });
   return 1;
 }
 
