@@ -87,11 +87,11 @@ FastShading PrepareFastShading(const ShaderParameters& parameters, float bandEdg
   // reciprocal and product) and is within 3.01 u of the exact weight; a threshold in (0, 1]
   // keeps band coverages from 2^-90 of the sum up, so weights lie between 2^-90 and 1 and
   // NearFloatMidpoint decides (see ShadeFastSample).
-  const bool positiveBand =
-      IsFinite(threshold) && IsFinite(sharpness) && double{threshold} + double{sharpness} > 0;
-  if (!positiveBand || !FastCloud(cloud) || !(threshold > 0 && threshold <= 1)) return fast;
+  if (!IsFinite(threshold) || !IsFinite(sharpness)) return fast;
   const double roundedSum = double{threshold} + double{sharpness};
-  if (!(threshold >= roundedSum * 0x1p-90)) return fast;
+  const bool fastSettings = roundedSum > 0 && FastCloud(cloud) && threshold > 0 && threshold <= 1 &&
+                            threshold >= roundedSum * 0x1p-90;
+  if (!fastSettings) return fast;
   fast.bandReciprocal = 1.0 / roundedSum;
   // Samples below 2^k in size give coverages of at most 2^2k, and approximations of band
   // weights below 2^(2k + e + 1) with e the exponent of bandReciprocal: below 2^127 where
