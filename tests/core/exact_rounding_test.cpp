@@ -343,7 +343,7 @@ TEST_P(ExactCases, TheTablesBitsAreTheExactResultsAndTheCoresToo) {
 
 // The weight is the coverage itself below the threshold: a NaN threshold puts every coverage
 // there, and sampler values (w, 1) make the coverage w. A threshold of 1 does the same for
-// weights below 1, through the quick path where the operands allow it.
+// weights below 1, through the fast path where the operands allow it.
 TEST_P(ExactRounding, BlendedChannelsAreTheExactValuesRoundedOnce) {
   ExactOracle oracle;
   Operands operands(1);
@@ -372,7 +372,7 @@ TEST_P(ExactRounding, BlendedChannelsAreTheExactValuesRoundedOnce) {
 }
 
 // Settings in their documented ranges and samples such as noise gives, whole-number colours
-// among them: what the quick path sees most. Each sample is shaded as the rule says, with
+// among them: what the fast path sees most. Each sample is shaded as the rule says, with
 // weights and blends rounded once, and a sample left alone keeps the bits of its colour and
 // its destination.
 TEST_P(ExactRounding, UsualSettingsAndSamplesShadeAsTheRuleSays) {

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BranchCase{0.2f, 0.8f, -0.5f, true, -0.5f},
                     BranchCase{0.2f, 0.8f, 0.0f, true, 0.0}));
 
-// A sample left alone keeps the bits of its colour and destination, whether the quick path
+// A sample left alone keeps the bits of its colour and destination, whether the fast path
 // writes them back (ordinary channels: +0, the least subnormal, FLT_MAX) or the general path
 // does not write them (-0, negative, infinite, NaN).
 TEST_F(CloudShading, ASampleLeftAloneKeepsTheBitsOfItsColourAndDestination) {

@@ -5,36 +5,14 @@
 #include <windows.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string>
 
-#include "tests/support/chosen_samplers.h"
 #include "tests/support/exact_cases.h"
 #include "tests/support/vael_dll.h"
 
 namespace vael {
 namespace {
-
-constexpr std::uint32_t kSource = 0x5EED5EEDu;
-constexpr std::uint32_t kUntouched = 0u;
-
-struct DllShaded {
-  std::array<std::uint32_t, 3> colour;
-  bool touched;
-};
-
-DllShaded ShadeThroughDll(float a, float b, std::array<float, 3> colour) {
-  chosenSampleA = a;
-  chosenSampleB = b;
-  std::uint32_t destination = kUntouched;
-  EXPECT_EQ(
-      CallProcedure(0.25f, -1.5f, 3.0f, colour.data(), &kSource, &destination, &kChosenSamplers),
-      1u);
-  return {{std::bit_cast<std::uint32_t>(colour[0]), std::bit_cast<std::uint32_t>(colour[1]),
-           std::bit_cast<std::uint32_t>(colour[2])},
-          destination == kSource};
-}
 
 class ExactRoundingThroughDll : public testing::Test {
  protected:
@@ -45,7 +23,7 @@ TEST_F(ExactRoundingThroughDll, SamplesOnAndNextToTiesGiveTheExactResultsBits) {
   for (const ExactSampleCase& c : kExactSampleCases) {
     SCOPED_TRACE(c.what);
     LoadIntoDll(ExactParameterText(c.Parameters()).c_str());
-    const DllShaded shaded = ShadeThroughDll(c.Value(c.a), c.Value(c.b), c.Surface());
+    const DllShaded shaded = ShadeChosen(c.Value(c.a), c.Value(c.b), c.Surface());
     EXPECT_EQ(shaded.touched, c.touched);
     EXPECT_EQ(shaded.colour, c.shaded);
   }
@@ -57,7 +35,7 @@ TEST_F(ExactRoundingThroughDll, MorphsOnAndNextToTiesGiveTheExactFieldsBits) {
     SCOPED_TRACE(c.what);
     LoadIntoDll(ExactParameterText(c.Start()).c_str());
     ASSERT_EQ(CallMorph(c.TargetText().c_str(), c.Value(c.t)), 1u);
-    const DllShaded shaded = ShadeThroughDll(0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
+    const DllShaded shaded = ShadeChosen(0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
     ASSERT_TRUE(shaded.touched);
     EXPECT_EQ(shaded.colour, c.morphed);
   }

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "tests/support/chosen_samplers.h"
 #include "tests/support/exact_cases.h"
 #include "tests/support/float_traps.h"
 #include "tests/support/settings_editor.h"
@@ -82,23 +81,11 @@ void CallIn(const StateCase& state, const char* what, const std::function<void()
 constexpr std::uint32_t kSource = 0x5EED5EEDu;
 constexpr std::uint32_t kUntouched = 0u;
 
-struct Shaded {
-  std::array<std::uint32_t, 3> colour;
-  bool touched;
-};
-
-Shaded ShadeIn(const StateCase& state, float a, float b, std::array<float, 3> colour,
-               HMODULE module = VaelDll()) {
-  chosenSampleA = a;
-  chosenSampleB = b;
-  std::uint32_t destination = kUntouched;
-  CallIn(state, "_ExternalTextureProcedure", [&] {
-    CallProcedure(0.25f, -1.5f, 3.0f, colour.data(), &kSource, &destination, &kChosenSamplers,
-                  module);
-  });
-  return {{std::bit_cast<std::uint32_t>(colour[0]), std::bit_cast<std::uint32_t>(colour[1]),
-           std::bit_cast<std::uint32_t>(colour[2])},
-          destination == kSource};
+DllShaded ShadeIn(const StateCase& state, float a, float b, std::array<float, 3> colour,
+                  HMODULE module = VaelDll()) {
+  DllShaded shaded;
+  CallIn(state, "_ExternalTextureProcedure", [&] { shaded = ShadeChosen(a, b, colour, module); });
+  return shaded;
 }
 
 void StartupIn(const StateCase& state, const std::string& text) {
@@ -121,7 +108,7 @@ void ExpectSamplesGiveTheExactBits(const StateCase& state) {
   for (const ExactSampleCase& c : kExactSampleCases) {
     SCOPED_TRACE(c.what);
     StartupIn(state, ExactParameterText(c.Parameters()));
-    const Shaded shaded = ShadeIn(state, c.Value(c.a), c.Value(c.b), c.Surface());
+    const DllShaded shaded = ShadeIn(state, c.Value(c.a), c.Value(c.b), c.Surface());
     EXPECT_EQ(shaded.touched, c.touched);
     EXPECT_EQ(shaded.colour, c.shaded);
   }
@@ -133,7 +120,7 @@ void ExpectMorphsGiveTheExactFields(const StateCase& state) {
     StartupIn(state, ExactParameterText(c.Start()));
     CallIn(state, "_ExternalTextureMorph",
            [&] { EXPECT_EQ(CallMorph(c.TargetText().c_str(), c.Value(c.t)), 1u); });
-    const Shaded shaded = ShadeIn(state, 0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
+    const DllShaded shaded = ShadeIn(state, 0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
     ASSERT_TRUE(shaded.touched);
     EXPECT_EQ(shaded.colour, c.morphed);
   }
@@ -142,7 +129,7 @@ void ExpectMorphsGiveTheExactFields(const StateCase& state) {
 // Subnormal numbers in the string are read as they are, and a coverage of 0 paints them.
 void ExpectStartupReadsSubnormalNumbersExactly(const StateCase& state) {
   StartupIn(state, "#1 1 1 0.2 0.8 1e-40 -1e-44 3e-39");
-  const Shaded shaded = ShadeIn(kStates[0], 0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
+  const DllShaded shaded = ShadeIn(kStates[0], 0.0f, 1.0f, {200.0f, 100.0f, 50.0f});
   const std::array<std::uint32_t, 3> cloud = {0x000116C2u, 0x80000007u, 0x0020AAC8u};
   EXPECT_EQ(shaded.colour, cloud);
 }
@@ -159,12 +146,12 @@ void ExpectSamplersGetThePointScaledToNearest(const StateCase& state) {
   EXPECT_EQ(sampledPoints, std::vector<std::uint32_t>(6, 0x40A00000u));
 }
 
-// What an edit leaves: the string handed back, and the set as shading shows it (the points the
-// samplers get and the cloud colour that a coverage of 0 paints).
+// What an edit leaves: the string handed back, the set as shading shows it, and the red
+// channel that a coverage of 0 paints.
 struct Edited {
   std::string text;
-  std::vector<std::uint32_t> sampledPoints;
-  std::array<std::uint32_t, 3> cloud;
+  Fingerprint shading;
+  std::uint32_t red;
   bool operator==(const Edited&) const = default;
 };
 
@@ -184,21 +171,14 @@ Edited EditIn(const StateCase& state) {
       PressButton(dialog, IDOK);
     });
   });
-  Edited edited{result != nullptr ? result : "(null)", {}, {}};
-  sampledPoints.clear();
-  float colour[3] = {200.0f, 100.0f, 50.0f};
-  std::uint32_t destination = kUntouched;
-  CallProcedure(1.0f, 1.0f, 1.0f, colour, &kSource, &destination, &kRecordingSamplers,
-                vael.module());
-  edited.sampledPoints = sampledPoints;
-  edited.cloud = ShadeIn(kStates[0], 0.0f, 1.0f, {200.0f, 100.0f, 50.0f}, vael.module()).colour;
-  return edited;
+  return {result != nullptr ? result : "(null)", DllFingerprint(vael.module()),
+          ShadeChosen(0.0f, 1.0f, {200.0f, 100.0f, 50.0f}, vael.module()).colour[0]};
 }
 
 void ExpectEditingStoresWhatTheDefaultStateStores(const StateCase& state) {
   const Edited expected = EditIn(kStates[0]);
   EXPECT_EQ(expected.text, "# 0.10 1.00 1.00 0.20 0.00 0.00 128.00 128.00");
-  EXPECT_EQ(expected.cloud[0], 0x000116C2u);
+  EXPECT_EQ(expected.red, 0x000116C2u);
   EXPECT_EQ(EditIn(state), expected);
 }
 

@@ -48,9 +48,8 @@ LONG CALLBACK ReportFloatTrap(EXCEPTION_POINTERS* info) {
 }  // namespace
 
 FloatControl CurrentFloatControl() {
-  std::uint16_t x87 = 0;
-  __asm__ volatile("fnstcw %0" : "=m"(x87));
-  return {x87, _mm_getcsr() & kSseControlBits};
+  const FloatState state = CurrentFloatState();
+  return {state.x87Control, state.mxcsr & kSseControlBits};
 }
 
 UnmaskedFloatTraps::UnmaskedFloatTraps(unsigned traps)

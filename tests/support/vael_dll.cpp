@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tests/support/cdecl_call.h"
+#include "tests/support/chosen_samplers.h"
 #include "vael/shader_exports.h"
 
 namespace {
@@ -104,6 +105,17 @@ std::uint32_t CallProcedure(float x, float y, float z, float colour[3], const st
 
 void CallClose() {
   Checked(CallWithSlots(VaelExport(kExternalTextureCloseName), {}), kExternalTextureCloseName);
+}
+
+DllShaded ShadeChosen(float a, float b, std::array<float, 3> colour, HMODULE module) {
+  chosenSampleA = a;
+  chosenSampleB = b;
+  const std::uint32_t source = 0x5EED5EEDu;
+  std::uint32_t destination = 0;
+  EXPECT_EQ(CallProcedure(0.25f, -1.5f, 3.0f, colour.data(), &source, &destination,
+                          &kChosenSamplers, module),
+            1u);
+  return {{Bits(colour[0]), Bits(colour[1]), Bits(colour[2])}, destination == source};
 }
 
 Fingerprint DllFingerprint(HMODULE module) {

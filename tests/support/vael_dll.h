@@ -24,6 +24,15 @@ std::uint32_t CallProcedure(float x, float y, float z, float colour[3], const st
                             HMODULE module = VaelDll());
 void CallClose();
 
+// One sample shaded through the DLL at a fixed point, the chosen samplers giving a and b (see
+// chosen_samplers.h): the colour's bits afterwards, and whether the DLL shaded it (copied the
+// source to the destination).
+struct DllShaded {
+  std::array<std::uint32_t, 3> colour;
+  bool touched;
+};
+DllShaded ShadeChosen(float a, float b, std::array<float, 3> colour, HMODULE module = VaelDll());
+
 // Shading results of a fixed set of probe samples. Two fingerprints are equal exactly when
 // the parameter sets behind them shade alike; the expected one comes from the core library
 // linked into the test itself. A private copy of the DLL has a set of its own.
