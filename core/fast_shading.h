@@ -1,6 +1,7 @@
-// The fast path of the cloud rule: the same results as the general path, for the settings
-// and samples that renderers hand over nearly always, with one jump-free decision per sample.
-// Its gates are prepared here, beside the code whose proofs rest on them.
+// The fast path of the cloud rule: the same bits as the general path, for the settings, points
+// and samples that renderers hand over nearly always, in whatever floating-point state the
+// renderer runs in, without reading or writing a control register. Its gates are prepared
+// here, beside the code whose proofs rest on them.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,6 @@ struct FastShading {
   alignas(16) float ruleLimits[4];
   double bandReciprocal;  // 1 / (threshold + sharpness rounded to double)
   double cloud[3];        // red, green, blue
-  float threshold;
-  float sharpness;
   // Samples whose bits lie below this may take the fast path (not negative, and small
   // enough): none where the settings do not allow it.
   std::uint32_t sampleBitsEnd;
@@ -24,12 +23,20 @@ struct FastShading {
 // bandEdge: the least float not below threshold + sharpness, or -infinity for an empty band.
 FastShading PrepareFastShading(const ShaderParameters& parameters, float bandEdge);
 
-// Whether the fast path shades these samples over this surface.
+// Divides the point by the divisors and rounds each quotient to the nearest float, as the
+// general path does in its own state; false, with nothing written, where the fast path cannot
+// (a subnormal, infinite or NaN coordinate, a quotient beyond the normal float range or near
+// a tie between two floats). The divisors must be finite, normal and nonzero.
+bool ScaleFastPoint(const double divisors[3], const float point[3], float scaled[3]);
+
+// Whether the fast path may shade these samples over this surface.
 bool TakesFastPath(const FastShading& fast, float a, float b, const float colour[3]);
 
 // The cloud rule for samples and a surface that TakesFastPath accepts: colour and destination
-// as ShadeSample describes them.
-void ShadeFastSample(const FastShading& fast, float a, float b, float colour[3],
+// as ShadeSample describes them. False, with nothing written, where a result lies too near a
+// tie between two floats, or below the normal float range, to be decided here: the general
+// path decides those.
+bool ShadeFastSample(const FastShading& fast, float a, float b, float colour[3],
                      const std::uint32_t* source, std::uint32_t* destination);
 
 }  // namespace vael

@@ -29,57 +29,40 @@ inline void ComputeBeforeThisPoint(const Value& value, const More&... more) {
   ComputeBeforeThisPoint(more...);
 }
 
-// For the shading of one sample, where cost counts: reading the control register waits for
-// every SSE operation in flight, so it is read once on the way in and once on the way out. In
-// the usual state (the control bits already ours) it is written only when a flag other than
-// inexact was raised during the call: then the renderer gets its register back as it was
-// before the call, with at most the inexact flag added. In any other state the core switches
-// to its own, and the renderer's code that the call runs (the samplers) runs in the
-// renderer's state and keeps the flags it raises. Every exception is masked inside.
+// For shading's general path, which takes the rare points and samples that the fast path
+// (core/fast_shading) leaves, and which is written for the core's own state: the register is
+// read on the way in, and where its control bits are not the core's, the core's are loaded
+// with the renderer's flags. On the way out the renderer gets its register back as it was on
+// the way in, with at most the inexact flag added; it is written only when anything else
+// changed. The renderer's own code (the samplers) runs outside such a scope, so the flags it
+// raises are in the register that the scope takes over and hands back.
 class OwnFloatingPoint {
  public:
   static constexpr std::uint32_t kOwnControl = 0x1F80;  // all masked, nearest, no FTZ or DAZ
   static constexpr std::uint32_t kControlBits = 0xFFC0;
   static constexpr std::uint32_t kInexactFlag = 0x0020;
 
-  OwnFloatingPoint() { TakeOver(); }
-  ~OwnFloatingPoint() { HandBack(); }
+  OwnFloatingPoint() : renderers_(Read()) {
+    if ((renderers_ & kControlBits) != kOwnControl) Write((renderers_ & ~kControlBits) | kOwnControl);
+  }
+  ~OwnFloatingPoint() {
+    const std::uint32_t now = Read();
+    if (((now ^ renderers_) & ~kInexactFlag) != 0) Write(renderers_ | (now & kInexactFlag));
+  }
   OwnFloatingPoint(const OwnFloatingPoint&) = delete;
   OwnFloatingPoint& operator=(const OwnFloatingPoint&) = delete;
 
-  template <typename RendererCode>
-  void CallRenderer(const RendererCode& code) {
-    if (!switched_) [[likely]] {
-      code();
-      return;
-    }
-    HandBack();
-    code();
-    TakeOver();
-  }
-
  private:
+  // The memory clobbers keep the scope's loads and stores inside it; the value barriers above
+  // do the same for arithmetic on values held in registers.
   static std::uint32_t Read() {
     std::uint32_t csr;
-    asm volatile("stmxcsr %0" : "=m"(csr));
+    asm volatile("stmxcsr %0" : "=m"(csr) : : "memory");
     return csr;
   }
-  static void Write(std::uint32_t csr) { asm volatile("ldmxcsr %0" : : "m"(csr)); }
-
-  void TakeOver() {
-    renderers_ = Read();
-    switched_ = (renderers_ & kControlBits) != kOwnControl;
-    if (switched_) [[unlikely]]
-      Write((renderers_ & ~kControlBits) | kOwnControl);
-  }
-  void HandBack() const {
-    const std::uint32_t now = Read();
-    if (((now ^ renderers_) & ~kInexactFlag) != 0) [[unlikely]]
-      Write(renderers_ | (now & kInexactFlag));
-  }
+  static void Write(std::uint32_t csr) { asm volatile("ldmxcsr %0" : : "m"(csr) : "memory"); }
 
   std::uint32_t renderers_;  // the renderer's register as the core's code took it over
-  bool switched_;
 };
 
 // For reading, writing, morphing and preparing settings, where the C++ library's number

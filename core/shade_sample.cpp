@@ -1,7 +1,8 @@
-// The cloud rule and its general path, which takes any settings and samples one decision at a
-// time; core/fast_shading takes the usual ones. The per-sample work allocates nothing and
-// calls nothing but the two samplers and, near a tie, the exact evaluations of
-// core/exact_rounding. Only quiet comparisons (isless and friends) meet values that may be NaN.
+// The cloud rule and its general path, which takes any settings, points and samples one
+// decision at a time in the core's own floating-point state; core/fast_shading takes the usual
+// ones in any state. The per-sample work allocates nothing and calls nothing but the two
+// samplers and, on the general path, the exact evaluations of core/exact_rounding. Only quiet
+// comparisons (isless and friends) meet values that may be NaN.
 #include "core/shade_sample.h"
 
 #include <cmath>
@@ -68,16 +69,29 @@ bool CloudWeight(const PreparedShading& shading, float coverage, float& weight) 
   return true;
 }
 
-// Any samples, settings and surface, one decision at a time. A sample left alone is not
-// written at all.
-[[gnu::noinline]] void ShadeAnySample(const PreparedShading& shading, float a, float b,
-                                      float colour[3], const std::uint32_t* source,
-                                      std::uint32_t* destination) {
+// Any samples, settings and surface, one decision at a time, in the core's own state. A
+// sample left alone is not written at all.
+[[gnu::noinline, gnu::cold]] void ShadeAnySample(const PreparedShading& shading, float a, float b,
+                                                 float colour[3], const std::uint32_t* source,
+                                                 std::uint32_t* destination) {
+  const OwnFloatingPoint own;
+  UseAfterThisPoint(a, b);
   float weight;
   if (!CloudWeight(shading, Coverage(a, b), weight)) return;
   for (int channel = 0; channel < 3; ++channel)
     colour[channel] = RoundedBlend(weight, shading.cloud[channel], colour[channel]);
   *destination = *source;
+}
+
+// Any point and settings, in the core's own state.
+[[gnu::noinline, gnu::cold]] bool ScaleAnyPoint(const PreparedShading& shading, float x, float y,
+                                                float z, float scaled[3]) {
+  const OwnFloatingPoint own;
+  float point[3] = {x, y, z};
+  UseAfterThisPoint(point[0], point[1], point[2]);
+  const bool inRange = ScalePoint(shading, point, scaled);
+  ComputeBeforeThisPoint(scaled[0], scaled[1], scaled[2]);
+  return inRange;
 }
 
 }  // namespace
@@ -111,31 +125,28 @@ PreparedShading PrepareShading(const ShaderParameters& parameters) {
   return shading;
 }
 
-// The samplers are the renderer's code and run in its state; the core's arithmetic before and
-// after them runs in its own.
+// Nothing on the fast path touches the floating-point state: the samplers run in the
+// renderer's, as everything does unless the general path takes over, after them or, for a
+// point that the fast path cannot scale, before them.
 int ShadeSample(const PreparedShading& shading, float x, float y, float z, float colour[3],
                 const std::uint32_t* source, std::uint32_t* destination,
                 const HostSamplerFunctions& samplers) {
-  OwnFloatingPoint own;
-  float point[3] = {x, y, z};
-  UseAfterThisPoint(point[0], point[1], point[2]);
+  const float point[3] = {x, y, z};
   float scaled[3];
-  if (!ScalePoint(shading, point, scaled)) return 1;
-  ComputeBeforeThisPoint(scaled[0], scaled[1], scaled[2]);
+  if (!(shading.finiteScaleDivisors && ScaleFastPoint(shading.scaleDivisors, point, scaled)))
+      [[unlikely]] {
+    if (!ScaleAnyPoint(shading, x, y, z, scaled)) return 1;
+  }
 
   float b = 0.0f;
   float a = 0.0f;
-  own.CallRenderer([&] {
-    samplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
-    samplers.sampleA(scaled[0], scaled[1], scaled[2], &a);
-  });
+  samplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
+  samplers.sampleA(scaled[0], scaled[1], scaled[2], &a);
 
-  UseAfterThisPoint(a, b);
-  if (TakesFastPath(shading.fast, a, b, colour)) [[likely]]
-    ShadeFastSample(shading.fast, a, b, colour, source, destination);
-  else
-    ShadeAnySample(shading, a, b, colour, source, destination);
-  ComputeBeforeThisPoint(colour[0], colour[1], colour[2]);
+  if (TakesFastPath(shading.fast, a, b, colour) &&
+      ShadeFastSample(shading.fast, a, b, colour, source, destination)) [[likely]]
+    return 1;
+  ShadeAnySample(shading, a, b, colour, source, destination);
   return 1;
 }
 

@@ -28,10 +28,12 @@ PreparedShading PrepareShading(const ShaderParameters& parameters);
 // Shades colour (red, green, blue on the 0 to 255 scale) in place and copies *source to
 // *destination when it changes the colour; a sample that the rule leaves alone keeps the bits
 // of both (it may get them written back). Band weights and blended channels are the exact
-// values rounded once to float, whatever floating-point state the caller runs in: the
-// arithmetic runs in the core's own state, the samplers in the caller's, and the caller gets
-// its state back with at most the inexact flag added. Never divides by zero, never hands a
-// sampler a coordinate that is not finite, and traps on no exception. Always returns 1.
+// values rounded once to float, the same bits in every floating-point state in which the
+// inexact exception is masked: the usual samples take a path that gives them in any state
+// without touching it, the rest run in the core's own. The caller's control bits come back as
+// they were, with every flag that was set, the samplers' too, and no flag added but inexact.
+// Never divides by zero, never hands a sampler a coordinate that is not finite, and traps on
+// no exception. Always returns 1.
 int ShadeSample(const PreparedShading& shading, float x, float y, float z, float colour[3],
                 const std::uint32_t* source, std::uint32_t* destination,
                 const HostSamplerFunctions& samplers);

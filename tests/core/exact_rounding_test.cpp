@@ -3,8 +3,9 @@
 // operands built to land exactly on a float tie or right next to one. The shader is driven
 // through ShadeSample and MorphParameters, as the entry points drive it.
 // Each comparison runs in every floating-point state a renderer may call in (rounding modes,
-// flush-to-zero, denormals-are-zero, traps unmasked, flags already set): the core computes in
-// its own state and hands the renderer's back.
+// flush-to-zero, denormals-are-zero, every trap but inexact unmasked, flags already set), and
+// through the fast path alone as well, with no guard around it: it must give the same bits in
+// every state, and everything must hand the renderer's state back with no flag but inexact.
 // VAEL_ORACLE_SAMPLES sets the operand count of each random kind (default 1,000,000, a
 // sixteenth of it in each state but the default), for longer runs such as
 // VAEL_ORACLE_SAMPLES=50000000.
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -66,8 +68,8 @@ constexpr RendererState kRendererStates[] = {
     {"Default", kDefaultMxcsr},        {"TowardZero", 0x7F80},
     {"Down", 0x3F80},                  {"Up", 0x5F80},
     {"FlushToZero", 0x9F80},           {"DenormalsAreZero", 0x1FC0},
-    {"FlushAndDenormalsAreZero", 0x9FC0}, {"EveryTrapUnmasked", 0x0000},
-    {"UpFlushingUnmaskedWithFlagsSet", 0xC07F}};
+    {"FlushAndDenormalsAreZero", 0x9FC0}, {"EveryTrapButInexactUnmasked", 0x1000},
+    {"UpFlushingUnmaskedWithFlagsSet", 0xD07F}};
 // clang-format on
 
 void PrintTo(const RendererState& state, std::ostream* out) { *out << state.name; }
@@ -102,20 +104,61 @@ void MorphAsTheRenderer(ShaderParameters& parameters, const char* text, float t)
 struct Shaded {
   bool touched;
   std::array<float, 3> colour;
+  bool operator==(const Shaded& other) const {
+    return touched == other.touched && std::bit_cast<std::array<std::uint32_t, 3>>(colour) ==
+                                           std::bit_cast<std::array<std::uint32_t, 3>>(other.colour);
+  }
 };
 
+constexpr float kPoint[3] = {0.5f, 0.25f, -0.75f};
+constexpr std::uint32_t kSource = 1;
+
+// The fast path alone, with no guard of any kind around it, as ShadeSample runs it: nothing
+// where it declines the point or the samples.
+std::optional<Shaded> ShadeOnFastPathAlone(const PreparedShading& shading,
+                                           std::array<float, 3> colour) {
+  std::uint32_t destination = 0;
+  bool decided = false;
+  InRendererState([&] {
+    float scaled[3];
+    if (!shading.finiteScaleDivisors || !ScaleFastPoint(shading.scaleDivisors, kPoint, scaled))
+      return;
+    float a, b;
+    kChosenSamplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
+    kChosenSamplers.sampleA(scaled[0], scaled[1], scaled[2], &a);
+    decided = TakesFastPath(shading.fast, a, b, colour.data()) &&
+              ShadeFastSample(shading.fast, a, b, colour.data(), &kSource, &destination);
+  });
+  if (!decided) return std::nullopt;
+  return Shaded{destination == kSource, colour};
+}
+
+int fastPathSamples = 0;
+int fastPathDisagreements = 0;
+
+// Shades through ShadeSample, as the entry point does, and through the fast path alone where
+// it takes the sample: both must give the same.
 Shaded ShadeWithCore(const ShaderParameters& parameters, float a, float b,
                      std::array<float, 3> colour) {
   chosenSampleA = a;
   chosenSampleB = b;
-  const std::uint32_t source = 1;
   std::uint32_t destination = 0;
   const PreparedShading shading = PrepareShading(parameters);
+  const std::optional<Shaded> fast = ShadeOnFastPathAlone(shading, colour);
   InRendererState([&] {
-    ShadeSample(shading, 0.5f, 0.25f, -0.75f, colour.data(), &source, &destination,
+    ShadeSample(shading, kPoint[0], kPoint[1], kPoint[2], colour.data(), &kSource, &destination,
                 kChosenSamplers);
   });
-  return {destination == source, colour};
+  const Shaded shaded = {destination == kSource, colour};
+  if (fast.has_value()) {
+    ++fastPathSamples;
+    if (!(*fast == shaded) && ++fastPathDisagreements <= 10)
+      ADD_FAILURE() << "a " << Hex(a) << " b " << Hex(b) << ": the fast path alone gives "
+                    << Hex(fast->colour[0]) << " " << Hex(fast->colour[1]) << " "
+                    << Hex(fast->colour[2]) << ", ShadeSample " << Hex(colour[0]) << " "
+                    << Hex(colour[1]) << " " << Hex(colour[2]);
+  }
+  return shaded;
 }
 
 // Operands of the kinds the comparisons mix.
@@ -290,9 +333,12 @@ class ExactRounding : public testing::TestWithParam<RendererState> {
   void SetUp() override {
     rendererState = GetParam();
     stateFaults = 0;
+    fastPathSamples = 0;
+    fastPathDisagreements = 0;
   }
   void TearDown() override {
     EXPECT_EQ(stateFaults, 0) << "calls that did not hand the renderer's state back";
+    EXPECT_EQ(fastPathDisagreements, 0) << "samples where the fast path alone differs";
     rendererState = kRendererStates[0];
   }
   static std::uint64_t Count() {
@@ -418,6 +464,8 @@ TEST_P(ExactRounding, UsualSettingsAndSamplesShadeAsTheRuleSays) {
     });
   }
   EXPECT_EQ(mismatches.count(), 0);
+  // Else the comparisons above would say little about the fast path.
+  EXPECT_GE(fastPathSamples, static_cast<int>(count * 9 / 10)) << "samples the fast path took";
 }
 
 // A coverage v, threshold and sharpness; the band weight shows as the red channel of a black
@@ -565,6 +613,70 @@ TEST_P(ExactRounding, MorphedFieldsAreTheExactValuesRoundedOnce) {
                ": " + Hex(got) + ", exactly " + Hex(expected);
       });
     }
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+}
+
+// The samplers record the point they are handed.
+std::array<float, 3> sampledPoint;
+int samplerCalls = 0;
+void VAEL_CDECL RecordPoint(float x, float y, float z, float* result) {
+  sampledPoint = {x, y, z};
+  ++samplerCalls;
+  *result = 0.5f;
+}
+constexpr HostSamplerFunctions kRecordingSamplers = {RecordPoint, RecordPoint};
+
+// The coordinate that the rule hands the samplers, worked out plainly in double in the default
+// state: nothing where the divisor is zero or NaN or the quotient lies beyond the float range.
+std::optional<float> ScaledCoordinate(float coordinate, float scale) {
+  const double divisor = 0.2 * scale;
+  if (!std::isfinite(coordinate) || divisor == 0 || std::isnan(divisor)) return std::nullopt;
+  const double quotient = coordinate / divisor;
+  if (!(std::fabs(quotient) < 0x1.ffffffp127)) return std::nullopt;
+  return static_cast<float>(quotient);
+}
+
+// Points and scales of every size: zero, subnormal, ordinary, huge, infinite, of both signs.
+TEST_P(ExactRounding, SamplersGetThePointDividedByTheScalesRoundedToNearest) {
+  Operands operands(5);
+  Mismatches mismatches;
+  const std::uint64_t count = Count() / 4;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const auto value = [&](float scale) {
+      switch (operands.Below(8)) {
+        case 0: return operands.AnyFinite();
+        case 1: return FromBits(operands.Next() & 0x807FFFFFu);  // subnormal or zero
+        case 2: return operands.Coin() ? INFINITY : -INFINITY;
+        default: return operands.Mixed(scale);
+      }
+    };
+    const std::array<float, 3> point = {value(100.0f), value(100.0f), value(100.0f)};
+    ShaderParameters parameters;
+    parameters.xScale = value(4.0f);
+    parameters.yScale = value(4.0f);
+    parameters.zScale = value(4.0f);
+    const PreparedShading shading = PrepareShading(parameters);
+    std::array<float, 3> colour = {1.0f, 2.0f, 3.0f};
+    std::uint32_t destination = 0;
+    samplerCalls = 0;
+    InRendererState([&] {
+      ShadeSample(shading, point[0], point[1], point[2], colour.data(), &kSource, &destination,
+                  kRecordingSamplers);
+    });
+    const std::optional<float> expected[3] = {ScaledCoordinate(point[0], parameters.xScale),
+                                              ScaledCoordinate(point[1], parameters.yScale),
+                                              ScaledCoordinate(point[2], parameters.zScale)};
+    const bool sampled = expected[0] && expected[1] && expected[2];
+    bool same = samplerCalls == (sampled ? 2 : 0);
+    for (int axis = 0; sampled && axis < 3; ++axis)
+      same = same && Bits(sampledPoint[axis]) == Bits(*expected[axis]);
+    mismatches.Check(same, [&] {
+      return "point " + Hex(point[0]) + " " + Hex(point[1]) + " " + Hex(point[2]) + " scales " +
+             Hex(parameters.xScale) + " " + Hex(parameters.yScale) + " " + Hex(parameters.zScale) +
+             ": " + std::to_string(samplerCalls) + " calls, last with " + Hex(sampledPoint[0]) +
+             " " + Hex(sampledPoint[1]) + " " + Hex(sampledPoint[2]);
+    });
   }
   EXPECT_EQ(mismatches.count(), 0);
 }
