@@ -2,8 +2,11 @@
 // samplers directly, once with constant samplers (the call and the cloud rule alone) and once
 // with the preview's noise samplers (the share of that overhead in a realistic sample); how
 // many pixels a preview renders per second on one and on two threads; and what the DLL
-// weighs and costs to load. The figures come as a markdown table.
+// weighs and costs to load. The figures come as a markdown table, followed by the processor
+// and what one read of the SSE control register costs on it.
 #include <windows.h>
+
+#include <cpuid.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -193,6 +196,41 @@ LibraryCost MeasureLibrary(const std::string& path, int repeats) {
           besideDialogs};
 }
 
+// A chain of dependent SSE operations, as in a sample, with or without a read of the control
+// register in each step: that read waits for the operations in flight, which costs a few
+// cycles on some processors and several nanoseconds on others.
+template <bool kReadControl>
+float SseChain(int steps) {
+  float value = 1.0f;
+  std::uint32_t control;
+  for (int step = 0; step < steps; ++step) {
+    value = value * 0.999f + 0.001f;
+    if constexpr (kReadControl) asm volatile("stmxcsr %0" : "=m"(control) : "x"(value));
+  }
+  return value;
+}
+
+double ControlReadNanoseconds(int repeats) {
+  constexpr int kSteps = 10000000;
+  const auto [plain, reading] =
+      BestSeconds<2>(repeats, {[] { resultSink = SseChain<false>(kSteps); },
+                               [] { resultSink = SseChain<true>(kSteps); }});
+  return (reading - plain) * 1e9 / kSteps;
+}
+
+// The processor's brand string, as the processor itself gives it.
+std::string ProcessorName() {
+  unsigned words[12] = {};
+  for (unsigned leaf = 0; leaf < 3; ++leaf)
+    if (!__get_cpuid(0x80000002u + leaf, &words[4 * leaf], &words[4 * leaf + 1],
+                     &words[4 * leaf + 2], &words[4 * leaf + 3]))
+      return "an unnamed processor";
+  std::string name(reinterpret_cast<const char*>(words), sizeof words);
+  name.erase(name.find_last_not_of(std::string(" \0", 2)) + 1);
+  name.erase(0, name.find_first_not_of(' '));
+  return name;
+}
+
 void RunBench(const BenchSettings& settings) {
   constexpr int kLoads = 20;
   {
@@ -215,6 +253,9 @@ void RunBench(const BenchSettings& settings) {
            TwoDecimals(cost.aloneSeconds * 1000.0));
   PrintRow("the DLL: ms to load and unload, the common dialogs already loaded",
            TwoDecimals(cost.besideDialogsSeconds * 1000.0));
+  std::cout << "\n" << ProcessorName() << ": one read of the SSE control register (stmxcsr) "
+            << "among dependent SSE operations costs "
+            << TwoDecimals(ControlReadNanoseconds(settings.repeats)) << " ns\n";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The entry points that compute, called in every floating-point state a renderer may run in:
-// other rounding modes, flush-to-zero, denormals-are-zero, traps unmasked on either unit, the
-// x87 unit cut to 24-bit precision, flags already set. Each call gives the bits of the default
-// state, hands back both control words exactly and every flag that was set, adds no flag but
-// inexact, and traps on nothing.
+// other rounding modes, flush-to-zero, denormals-are-zero, traps but inexact unmasked on
+// either unit, the x87 unit cut to 24-bit precision, flags already set. Each call gives the
+// bits of the default state, hands back both control words exactly and every flag that was
+// set (the samplers' own included), adds no flag but inexact, and traps on nothing.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -44,8 +44,10 @@ struct StateCase {
 void PrintTo(const StateCase& state, std::ostream* out) { *out << state.name; }
 
 // x87 control: 0x0D the invalid, zero-divide and overflow masks; 0x033F all six masks and the
-// precision (24 bits when clear). SSE: 0x6000 rounding, 0x8000 flush-to-zero, 0x0040
-// denormals-are-zero, 0x1F80 the masks, 0x003F the flags.
+// precision (24 bits when clear), 0x031F the same but the inexact mask. SSE: 0x6000 rounding,
+// 0x8000 flush-to-zero, 0x0040 denormals-are-zero, 0x1F80 the masks (0x1000 inexact's), 0x003F
+// the flags. Inexact stays masked wherever SSE traps are unmasked: a renderer that unmasked it
+// would trap at its own first rounding.
 // clang-format off
 const StateCase kStates[] = {
     {"Default", 0, 0, 0, kDefaultMxcsr},
@@ -58,7 +60,7 @@ const StateCase kStates[] = {
     {"InvalidZeroDivideOverflowUnmasked", 0x000D, 0, 0, 0x1180},
     {"X87SinglePrecisionEveryTrapUnmasked", 0x033F, 0, 0, kDefaultMxcsr},
     {"FlagsAlreadySet", 0, 0, 0x003F, 0x1FBF},
-    {"UpFlushingEverythingUnmasked", 0x033F, 0, 0, 0xC07F},
+    {"UpFlushingEverythingButInexactUnmasked", 0x031F, 0, 0, 0xD07F},
 };
 // clang-format on
 
@@ -208,6 +210,34 @@ TEST_P(RendererState, EveryEntryPointGivesTheDefaultStatesBitsAndHandsTheStateBa
   {
     SCOPED_TRACE("editing");
     ExpectEditingStoresWhatTheDefaultStateStores(GetParam());
+  }
+}
+
+// A sampler that overflows, as the renderer's own code may: in the usual state the flag it
+// raises is still set when the call returns, whether the fast path shades the sample (an
+// ordinary surface) or the general path does (a subnormal channel).
+void VAEL_CDECL OverflowingSample(float, float, float, float* result) {
+  volatile float big = 3e38f;
+  *result = big * 10.0f > 0 ? 0.5f : 0.25f;
+}
+constexpr HostSamplerFunctions kOverflowingSamplers = {OverflowingSample, OverflowingSample};
+constexpr std::uint32_t kOverflowFlag = 0x0008;
+
+TEST(RendererSamplers, FlagsTheSamplersRaiseAreHandedBack) {
+  LoadIntoDll("# 1 1 1 0.2 0.8 120 128 128");
+  for (const std::array<float, 3> surface :
+       {std::array<float, 3>{200.0f, 100.0f, 50.0f}, std::array<float, 3>{1e-40f, 100.0f, 50.0f}}) {
+    std::uint32_t after = 0;
+    std::uint32_t destination = kUntouched;
+    float colour[3] = {surface[0], surface[1], surface[2]};
+    {
+      const RendererFloatState renderer({CurrentFloatState().x87Control, 0, kDefaultMxcsr});
+      CallProcedure(1.0f, 2.0f, 3.0f, colour, &kSource, &destination, &kOverflowingSamplers);
+      after = CurrentFloatState().mxcsr;
+    }
+    EXPECT_EQ(destination, kSource) << "surface red " << surface[0];
+    EXPECT_EQ(after & kOverflowFlag, kOverflowFlag) << "surface red " << surface[0] << std::hex
+                                                    << ": MXCSR came back as 0x" << after;
   }
 }
 

@@ -31,10 +31,14 @@
 // new block from memory->allocate, in which case it has passed the one it was given, if any,
 // to memory->release.
 //
-// Floating-point state. The renderer may call in any state: rounding mode, flush-to-zero,
-// denormals-are-zero, x87 precision, exceptions unmasked, flags set. The plug-in computes in
-// its own state and calls the samplers in the renderer's; every call hands back both control
-// words exactly and every flag that was set, adds no flag but inexact, and traps on nothing.
+// Floating-point state. The renderer may call in any state in which the inexact exception is
+// masked (with it unmasked, its own arithmetic would trap at its first rounding): any rounding
+// mode, flush-to-zero, denormals-are-zero, x87 precision, other exceptions unmasked, flags
+// set. Every call gives the bits of the default state, hands back both control words exactly
+// and every flag that was set (the samplers' own included), adds no flag but inexact, and
+// traps on nothing. The samplers run in the renderer's state. Shading the usual samples
+// neither reads nor writes a control register; the rare others, and the settings entry
+// points, compute in the plug-in's own state and hand the renderer's back.
 //
 // A cdecl function with C linkage is named with a leading underscore on 32-bit Windows, and
 // the renderer asks for exactly that name: ExternalTextureStartup is exported as
