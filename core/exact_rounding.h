@@ -36,13 +36,18 @@ inline bool SurelyRounded(double approximation, float& rounded) {
 // and powers of two the nearest midpoint is millions of those units away.
 // The 29 bits are the low word's; shifted to its top (the bits above them fall out), with the
 // offset and the bound shifted alike, the test is one lea and one comparison on x86.
+struct NearMidpointTest {
+  static constexpr std::uint32_t kSlack = 8;
+  static constexpr std::uint32_t kDroppedMidpoint = 0x10000000u;
+  static constexpr int kAboveDroppedBits = 3;
+  static constexpr std::uint32_t kOffset = (kSlack - kDroppedMidpoint) << kAboveDroppedBits;
+  static constexpr std::uint32_t kBound = (2 * kSlack) << kAboveDroppedBits;
+};
+
 inline bool NearFloatMidpoint(double approximation) {
-  constexpr std::uint32_t kSlack = 8;
-  constexpr std::uint32_t kDroppedMidpoint = 0x10000000u;
-  constexpr int kAboveDroppedBits = 3;
+  using Test = NearMidpointTest;
   const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(approximation));
-  return (low << kAboveDroppedBits) + ((kSlack - kDroppedMidpoint) << kAboveDroppedBits) <=
-         (2 * kSlack) << kAboveDroppedBits;
+  return (low << Test::kAboveDroppedBits) + Test::kOffset <= Test::kBound;
 }
 
 // The evaluations run out of line, and each hands back its float as bits, in an integer

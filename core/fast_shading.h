@@ -11,23 +11,33 @@
 namespace vael {
 
 struct FastShading {
+  // Per axis in the order x, y, z, z, so that two SSE registers hold the three: the divisor's
+  // magnitude, its reciprocal, its leading 28 significand bits and the rest, and its sign (a
+  // zero of that sign).
+  alignas(16) double divisorMagnitudes[4];
+  alignas(16) double divisorReciprocals[4];
+  alignas(16) double divisorHighParts[4];
+  alignas(16) double divisorLowParts[4];
+  alignas(16) double divisorSigns[4];
   // threshold, bandEdge and both again: one comparison takes the coverage to both
   alignas(16) float ruleLimits[4];
-  double bandReciprocal;  // 1 / (threshold + sharpness rounded to double)
-  double cloud[3];        // red, green, blue
+  alignas(16) double cloud[4];  // red, green, blue, blue
+  double bandReciprocal;        // 1 / (threshold + sharpness rounded to double)
   // Samples whose bits lie below this may take the fast path (not negative, and small
   // enough): none where the settings do not allow it.
   std::uint32_t sampleBitsEnd;
 };
 
+// scaleDivisors: what the point is divided by, which ScaleFastPoint needs finite and nonzero;
 // bandEdge: the least float not below threshold + sharpness, or -infinity for an empty band.
-FastShading PrepareFastShading(const ShaderParameters& parameters, float bandEdge);
+FastShading PrepareFastShading(const ShaderParameters& parameters, const double scaleDivisors[3],
+                               float bandEdge);
 
-// Divides the point by the divisors and rounds each quotient to the nearest float, as the
-// general path does in its own state; false, with nothing written, where the fast path cannot
-// (a subnormal, infinite or NaN coordinate, a quotient beyond the normal float range or near
-// a tie between two floats). The divisors must be finite, normal and nonzero.
-bool ScaleFastPoint(const double divisors[3], const float point[3], float scaled[3]);
+// Divides the point by the divisors, rounds each quotient to the nearest double and that to
+// the nearest float, as the general path does in its own state; false, with nothing written,
+// where the fast path cannot (a subnormal, infinite or NaN coordinate, a quotient beyond the
+// normal float range).
+bool ScaleFastPoint(const FastShading& fast, const float point[3], float scaled[3]);
 
 // Whether the fast path may shade these samples over this surface.
 bool TakesFastPath(const FastShading& fast, float a, float b, const float colour[3]);

@@ -121,7 +121,7 @@ PreparedShading PrepareShading(const ShaderParameters& parameters) {
   shading.cloud[0] = parameters.red;
   shading.cloud[1] = parameters.green;
   shading.cloud[2] = parameters.blue;
-  shading.fast = PrepareFastShading(parameters, shading.bandEdge);
+  shading.fast = PrepareFastShading(parameters, shading.scaleDivisors, shading.bandEdge);
   return shading;
 }
 
@@ -133,7 +133,7 @@ int ShadeSample(const PreparedShading& shading, float x, float y, float z, float
                 const HostSamplerFunctions& samplers) {
   const float point[3] = {x, y, z};
   float scaled[3];
-  if (!(shading.finiteScaleDivisors && ScaleFastPoint(shading.scaleDivisors, point, scaled)))
+  if (!(shading.finiteScaleDivisors && ScaleFastPoint(shading.fast, point, scaled)))
       [[unlikely]] {
     if (!ScaleAnyPoint(shading, x, y, z, scaled)) return 1;
   }

@@ -121,7 +121,7 @@ std::optional<Shaded> ShadeOnFastPathAlone(const PreparedShading& shading,
   bool decided = false;
   InRendererState([&] {
     float scaled[3];
-    if (!shading.finiteScaleDivisors || !ScaleFastPoint(shading.scaleDivisors, kPoint, scaled))
+    if (!shading.finiteScaleDivisors || !ScaleFastPoint(shading.fast, kPoint, scaled))
       return;
     float a, b;
     kChosenSamplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
@@ -652,10 +652,13 @@ TEST_P(ExactRounding, SamplersGetThePointDividedByTheScalesRoundedToNearest) {
       }
     };
     const std::array<float, 3> point = {value(100.0f), value(100.0f), value(100.0f)};
+    // At the default scale of 1 the quotient of about one coordinate in six lies within a
+    // double's unit of a midpoint between two floats, where double rounding decides.
+    const auto scale = [&] { return operands.Coin() ? 1.0f : value(4.0f); };
     ShaderParameters parameters;
-    parameters.xScale = value(4.0f);
-    parameters.yScale = value(4.0f);
-    parameters.zScale = value(4.0f);
+    parameters.xScale = scale();
+    parameters.yScale = scale();
+    parameters.zScale = scale();
     const PreparedShading shading = PrepareShading(parameters);
     std::array<float, 3> colour = {1.0f, 2.0f, 3.0f};
     std::uint32_t destination = 0;
