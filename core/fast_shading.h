@@ -11,9 +11,10 @@
 namespace vael {
 
 struct FastShading {
-  // Per axis in the order x, y, z, z, so that two SSE registers hold the three: the divisor's
-  // magnitude, its reciprocal, its leading 28 significand bits and the rest, and its sign (a
-  // zero of that sign).
+  // Per axis in the order x, y, z, z, so that two SSE registers hold the three: the divisor,
+  // its magnitude, the magnitude's reciprocal, its leading 28 significand bits and the rest,
+  // and the divisor's sign (a zero of that sign).
+  alignas(16) double divisors[4];
   alignas(16) double divisorMagnitudes[4];
   alignas(16) double divisorReciprocals[4];
   alignas(16) double divisorHighParts[4];
