@@ -1,12 +1,13 @@
 // The fast path takes settings of the usual kinds (a cloud colour of ordinary floats, a normal
 // threshold in (0, 1], a band of positive width), points of zero or normal floats, samples
 // that are zero or not negative, not tiny and not huge, and a surface colour of zero or normal
-// channels that are finite and not negative. Then no operand of its arithmetic is subnormal and no
-// result is tiny, so flush-to-zero and denormals-are-zero change nothing and nothing raises an
-// exception but inexact; every error bound below holds in any rounding mode (an operation is then
-// within one unit in the last place, not half of one), and every float it hands on is rounded to
-// nearest on the bits of a double, whatever rounding mode the renderer set. Which way a noisy
-// coverage goes is left to masks rather than to jumps.
+// channels that are finite and not negative. Then no operand of its arithmetic is subnormal and
+// no result that it converts is tiny, so flush-to-zero and denormals-are-zero change nothing
+// and nothing raises an exception but inexact; every error bound below holds in any rounding
+// mode (an operation is then within one unit in the last place, not half of one). Each float it
+// hands on is the nearest: where the renderer rounds to nearest, as two additions tell, by the
+// SSE unit's own conversions, otherwise by integer arithmetic on the bits of a double. Which way
+// a noisy coverage goes is left to masks rather than to jumps.
 #include "core/fast_shading.h"
 
 #include <algorithm>
