@@ -2,6 +2,7 @@
 # arithmetic, so results are the same on every machine, and realign the stack on entry,
 # since the renderer promises only 4-byte alignment. The posix thread model gives the test
 # programs and the stand-in renderer std::thread; it is linked statically like the rest.
+# vael.dll itself is built with the win32 one (i686-w64-mingw32-dll.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
