@@ -55,9 +55,13 @@ using vael::shaderParameters;
 
 extern "C" {
 
-// A renderer may load and free the plug-in for every render, thousands of times a session, so
-// freeing gives back what the runtime took at load; at process exit (reserved not null)
-// Windows takes everything back anyway.
+// MinGW's C runtime calls it by this name with every reason: on attach before the static
+// constructors, on detach before the static destructors. A renderer may load and free the
+// plug-in for every render, thousands of times a session, so freeing gives back what the
+// runtime took at load; at process exit (reserved not null) Windows takes everything back.
+// The renderer's threads cost nothing here. DisableThreadLibraryCalls would not spare them
+// the loader's calls: the loader refuses it to a DLL with a TLS directory, and MinGW's
+// runtime gives every DLL one.
 BOOL WINAPI DllEntryPoint(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     if (module != nullptr) moduleHandle = module;
@@ -65,11 +69,6 @@ BOOL WINAPI DllEntryPoint(HINSTANCE module, DWORD reason, LPVOID reserved) {
   }
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
   return TRUE;
-}
-
-// The C runtime's start-up code calls DllMain once it has initialised itself.
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
-  return DllEntryPoint(module, reason, reserved);
 }
 
 int ExternalTextureStartup(std::int32_t, std::int32_t, const char* parameterText) {
