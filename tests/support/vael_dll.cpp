@@ -77,8 +77,8 @@ const void* VaelExport(const char* name, HMODULE module) {
   return reinterpret_cast<const void*>(GetProcAddress(module, name));
 }
 
-std::uint32_t CallStartup(const char* text) {
-  return Checked(CallWithSlots(VaelExport(kExternalTextureStartupName),
+std::uint32_t CallStartup(const char* text, HMODULE module) {
+  return Checked(CallWithSlots(VaelExport(kExternalTextureStartupName, module),
                                {kUnusedSlot, kUnusedSlot, PointerSlot(text)}),
                  kExternalTextureStartupName);
 }
@@ -103,8 +103,9 @@ std::uint32_t CallProcedure(float x, float y, float z, float colour[3], const st
                  kExternalTextureProcedureName);
 }
 
-void CallClose() {
-  Checked(CallWithSlots(VaelExport(kExternalTextureCloseName), {}), kExternalTextureCloseName);
+void CallClose(HMODULE module) {
+  Checked(CallWithSlots(VaelExport(kExternalTextureCloseName, module), {}),
+          kExternalTextureCloseName);
 }
 
 DllShaded ShadeChosen(float a, float b, std::array<float, 3> colour, HMODULE module) {

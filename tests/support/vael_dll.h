@@ -17,12 +17,12 @@ const void* VaelExport(const char* name, HMODULE module = VaelDll());
 
 // Each returns the entry point's result and fails the current test when the callee moved
 // the stack (a cdecl entry point leaves its arguments to the caller).
-std::uint32_t CallStartup(const char* text);
+std::uint32_t CallStartup(const char* text, HMODULE module = VaelDll());
 std::uint32_t CallMorph(const char* text, float t);
 std::uint32_t CallProcedure(float x, float y, float z, float colour[3], const std::uint32_t* source,
                             std::uint32_t* destination, const HostSamplerFunctions* samplers,
                             HMODULE module = VaelDll());
-void CallClose();
+void CallClose(HMODULE module = VaelDll());
 
 // One sample shaded through the DLL at a fixed point, the chosen samplers giving a and b (see
 // chosen_samplers.h): the colour's bits afterwards, and whether the DLL shaded it (copied the
