@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "core/shader_parameters.h"
+#include "tests/support/import_patch.h"
 #include "tests/support/vael_dll.h"
 
 namespace vael {
@@ -95,6 +97,16 @@ void ShadeRamp(HMODULE module) {
   }
 }
 
+// A renderer is a windowed program: the system DLLs that the plug-in imports are loaded before
+// it and stay. (Loaded and freed with it, they made each cycle measure Wine's windowing set-up,
+// twenty times slower while other tests drew on the display.)
+void HoldImportedDllsForGood(const char* path) {
+  const HMODULE module = LoadLibraryA(path);
+  ASSERT_NE(module, nullptr) << path << ": error " << GetLastError();
+  for (const std::string& name : ImportedDlls(module)) LoadLibraryA(name.c_str());
+  FreeLibrary(module);
+}
+
 void RenderOnce(const char* path, RendererThreads& threads) {
   std::array<char, kParameterTextCapacity> defaultText{};
   FormatParameters(ShaderParameters{}, defaultText);
@@ -143,6 +155,7 @@ void KeptByRenders(const char* path, RendererThreads& threads, Kept& kept) {
 }
 
 TEST(LoadFreeCycles, KeepNoMoreTlsIndexesOrMemoryThanADllThatDoesNothing) {
+  ASSERT_NO_FATAL_FAILURE(HoldImportedDllsForGood(VAEL_DLL_PATH));
   RendererThreads threads(kRendererThreads);
   Kept yardstick, vael;
   ASSERT_NO_FATAL_FAILURE(KeptByRenders(EMPTY_SHADER_DLL_PATH, threads, yardstick));
