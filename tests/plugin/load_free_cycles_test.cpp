@@ -25,11 +25,12 @@ namespace vael {
 namespace {
 
 constexpr int kWarmUpCycles = 10;
-constexpr int kMeasuredCycles = 100;
 constexpr int kSamplesPerThread = 100;
 constexpr int kRendererThreads = 2;
 // What a renderer that renders all day can afford beyond the yardstick's growth.
 constexpr long long kAffordableBytesPerCycle = 1024;
+// Enough cycles that what they may afford exceeds one step of a growing heap (64 KB in Wine).
+constexpr int kMeasuredCycles = 100;
 
 // Threads of the renderer's pool, alive for the whole test, running each job on all of them
 // at once.
@@ -99,7 +100,7 @@ void ShadeRamp(HMODULE module) {
 
 // A renderer is a windowed program: the system DLLs that the plug-in imports are loaded before
 // it and stay. (Loaded and freed with it, they made each cycle measure Wine's windowing set-up,
-// twenty times slower while other tests drew on the display.)
+// over ten times slower while other tests drew on the display.)
 void HoldImportedDllsForGood(const char* path) {
   const HMODULE module = LoadLibraryA(path);
   ASSERT_NE(module, nullptr) << path << ": error " << GetLastError();
