@@ -1,12 +1,13 @@
-// The one reader and the one writer of number text. Decimal conversion goes through
-// std::from_chars / std::to_chars, which know nothing of the user's locale.
+// The one reader and the one writer of number text: its syntax here, the exact conversions
+// in decimal_conversion, neither of which knows anything of the user's locale.
 #include "core/number_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <system_error>
+#include <string_view>
+
+#include "core/decimal_conversion.h"
 
 namespace vael {
 
@@ -23,11 +24,8 @@ enum class NumberKind { None, Decimal, Infinity, NotANumber };
 struct NumberToken {
   NumberKind kind = NumberKind::None;
   bool negative = false;
-  const char* digits = nullptr;  // decimal text without a leading '+'
+  DecimalNumber decimal;
   const char* end = nullptr;
-  // Decimal exponent of the leading significant digit, saturated; decides whether a
-  // number outside the type's range overflows or underflows.
-  long long magnitude = 0;
 };
 
 const char* SkipDigits(const char* p) {
@@ -35,7 +33,11 @@ const char* SkipDigits(const char* p) {
   return p;
 }
 
-// Reads an exponent's digits, saturating far beyond any float's range.
+std::string_view Digits(const char* begin, const char* end) {
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+// Reads an exponent's digits, saturating far beyond any double's range.
 long long ExponentValue(const char* p, const char* end) {
   long long value = 0;
   for (; p != end; ++p) value = value < 100000000 ? value * 10 + (*p - '0') : value;
@@ -45,7 +47,6 @@ long long ExponentValue(const char* p, const char* end) {
 NumberToken ScanNumber(const char* p) {
   NumberToken token;
   while (IsBlank(*p)) ++p;
-  const char* start = p;
   const bool hasSign = *p == '+' || *p == '-';
   token.negative = *p == '-';
   if (hasSign) {
@@ -67,7 +68,6 @@ NumberToken ScanNumber(const char* p) {
   }
   if (integerEnd == integerBegin && fractionEnd == fractionBegin) return token;
   token.kind = NumberKind::Decimal;
-  token.digits = *start == '+' ? start + 1 : start;
   token.end = fractionEnd;
 
   long long exponent = 0;
@@ -82,16 +82,8 @@ NumberToken ScanNumber(const char* p) {
       token.end = exponentEnd;
     }
   }
-
-  const char* first = integerBegin;
-  while (first != integerEnd && *first == '0') ++first;
-  if (first != integerEnd) {
-    token.magnitude = exponent + (integerEnd - first);
-  } else {
-    const char* f = fractionBegin;
-    while (f != fractionEnd && *f == '0') ++f;
-    token.magnitude = exponent - (f - fractionBegin);
-  }
+  token.decimal = {token.negative, Digits(integerBegin, integerEnd),
+                   Digits(fractionBegin, fractionEnd), exponent};
   return token;
 }
 
@@ -111,14 +103,7 @@ const char* ReadNumberAs(const char* text, Real& value) {
     case NumberKind::Decimal:
       break;
   }
-  Real converted = 0;
-  const std::from_chars_result result =
-      std::from_chars(token.digits, token.end, converted, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    converted = token.magnitude > 0 ? std::numeric_limits<Real>::infinity() : Real(0);
-    if (token.negative) converted = -converted;
-  }
-  value = converted;
+  value = RoundedDecimal<Real>(token.decimal);
   return token.end;
 }
 
@@ -137,15 +122,12 @@ const char* ReadNumber(const char* text, double& value) { return ReadNumberAs(te
 
 char* WriteTwoDecimals(char* first, float value) {
   if (!std::isfinite(value)) return WriteNonFinite(first, value);
-  return std::to_chars(first, first + kNumberTextCapacity - 1, static_cast<double>(value),
-                       std::chars_format::fixed, 2)
-      .ptr;
+  return WriteHundredths(first, value);
 }
 
 char* WriteExactFloat(char* first, float value) {
   if (!std::isfinite(value)) return WriteNonFinite(first, value);
-  return std::to_chars(first, first + kNumberTextCapacity - 1, value, std::chars_format::scientific)
-      .ptr;
+  return WriteShortestExponentForm(first, value);
 }
 
 }  // namespace vael

@@ -1,0 +1,113 @@
+// Schoolbook arithmetic on 32-bit limbs. The callers bound their numbers well below the
+// capacity (decimal_conversion.cpp says how), so no operation checks for overflow.
+#include "core/big_natural.h"
+
+namespace vael {
+
+BigNatural::BigNatural(std::uint64_t value) {
+  limbs_[0] = static_cast<std::uint32_t>(value);
+  limbs_[1] = static_cast<std::uint32_t>(value >> 32);
+  used_ = 2;
+  Trim();
+}
+
+void BigNatural::Trim() {
+  while (used_ > 0 && limbs_[used_ - 1] == 0) --used_;
+}
+
+void BigNatural::MultiplyAdd(std::uint32_t factor, std::uint32_t addend) {
+  std::uint64_t carry = addend;
+  for (int i = 0; i < used_; ++i) {
+    const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+    limbs_[i] = static_cast<std::uint32_t>(product);
+    carry = product >> 32;
+  }
+  if (carry != 0) limbs_[used_++] = static_cast<std::uint32_t>(carry);
+  Trim();
+}
+
+void BigNatural::MultiplyByPowerOfTen(int exponent) {
+  constexpr std::uint32_t kTenToTheNine = 1000000000;
+  for (; exponent >= 9; exponent -= 9) MultiplyAdd(kTenToTheNine, 0);
+  std::uint32_t rest = 1;
+  for (; exponent > 0; --exponent) rest *= 10;
+  MultiplyAdd(rest, 0);
+}
+
+void BigNatural::ShiftLeft(int bits) {
+  if (used_ == 0) return;
+  const int limbShift = bits / 32;
+  const int bitShift = bits % 32;
+  limbs_[used_ + limbShift] = 0;
+  for (int i = used_ - 1; i >= 0; --i) {
+    const std::uint64_t moved = std::uint64_t{limbs_[i]} << bitShift;
+    limbs_[i + limbShift + 1] |= static_cast<std::uint32_t>(moved >> 32);
+    limbs_[i + limbShift] = static_cast<std::uint32_t>(moved);
+  }
+  for (int i = 0; i < limbShift; ++i) limbs_[i] = 0;
+  used_ += limbShift + 1;
+  Trim();
+}
+
+bool BigNatural::ShiftRight(int bits) {
+  const int limbShift = bits / 32;
+  const int bitShift = bits % 32;
+  if (limbShift >= used_) {
+    const bool lost = used_ != 0;
+    *this = BigNatural();
+    return lost;
+  }
+  bool lost = bitShift != 0 && (limbs_[limbShift] & ((std::uint32_t{1} << bitShift) - 1)) != 0;
+  for (int i = 0; i < limbShift; ++i) lost = lost || limbs_[i] != 0;
+  for (int i = 0; i + limbShift < used_; ++i) {
+    const std::uint32_t high = i + limbShift + 1 < used_ ? limbs_[i + limbShift + 1] : 0;
+    const std::uint64_t pair = (std::uint64_t{high} << 32) | limbs_[i + limbShift];
+    limbs_[i] = static_cast<std::uint32_t>(pair >> bitShift);
+  }
+  for (int i = used_ - limbShift; i < used_; ++i) limbs_[i] = 0;
+  used_ -= limbShift;
+  Trim();
+  return lost;
+}
+
+void BigNatural::Subtract(const BigNatural& subtrahend) {
+  std::int64_t borrow = 0;
+  for (int i = 0; i < used_; ++i) {
+    const std::int64_t difference =
+        std::int64_t{limbs_[i]} - (i < subtrahend.used_ ? subtrahend.limbs_[i] : 0) - borrow;
+    borrow = difference < 0 ? 1 : 0;
+    limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
+  }
+  Trim();
+}
+
+std::uint32_t BigNatural::DivideBy(std::uint32_t divisor) {
+  std::uint64_t remainder = 0;
+  for (int i = used_ - 1; i >= 0; --i) {
+    const std::uint64_t dividend = (remainder << 32) | limbs_[i];
+    limbs_[i] = static_cast<std::uint32_t>(dividend / divisor);
+    remainder = dividend % divisor;
+  }
+  Trim();
+  return static_cast<std::uint32_t>(remainder);
+}
+
+int BigNatural::BitLength() const {
+  if (used_ == 0) return 0;
+  int bits = 32 * (used_ - 1);
+  for (std::uint32_t top = limbs_[used_ - 1]; top != 0; top >>= 1) ++bits;
+  return bits;
+}
+
+std::uint64_t BigNatural::Low64() const {
+  return (std::uint64_t{limbs_[1]} << 32) | limbs_[0];
+}
+
+int Compare(const BigNatural& a, const BigNatural& b) {
+  if (a.used_ != b.used_) return a.used_ < b.used_ ? -1 : 1;
+  for (int i = a.used_ - 1; i >= 0; --i)
+    if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+  return 0;
+}
+
+}  // namespace vael
