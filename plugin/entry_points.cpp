@@ -40,13 +40,6 @@ void PrepareSharedShading() {
 }  // namespace
 }  // namespace vael
 
-// Frees the C++ runtime's reserve for exceptions thrown when memory runs out (about 19 KB),
-// which one of the runtime's static constructors allocates at load and nothing else frees:
-// the runtime's own release, meant for memory checkers and declared in none of its headers.
-namespace __gnu_cxx {
-void __freeres() noexcept;
-}
-
 using vael::ChangeSharedSet;
 using vael::moduleHandle;
 using vael::preparedShading;
@@ -55,19 +48,15 @@ using vael::shaderParameters;
 
 extern "C" {
 
-// MinGW's C runtime calls it by this name with every reason: on attach before the static
-// constructors, on detach before the static destructors. A renderer may load and free the
-// plug-in for every render, thousands of times a session, so freeing gives back what the
-// runtime took at load; at process exit (reserved not null) Windows takes everything back.
-// The renderer's threads cost nothing here. DisableThreadLibraryCalls would not spare them
-// the loader's calls: the loader refuses it to a DLL with a TLS directory, and MinGW's
-// runtime gives every DLL one.
-BOOL WINAPI DllEntryPoint(HINSTANCE module, DWORD reason, LPVOID reserved) {
+// MinGW's C runtime calls it by this name with every reason, on attach before the static
+// constructors. The renderer's threads cost nothing here. DisableThreadLibraryCalls would not
+// spare them the loader's calls: the loader refuses it to a DLL with a TLS directory, and
+// MinGW's runtime gives every DLL one.
+BOOL WINAPI DllEntryPoint(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     if (module != nullptr) moduleHandle = module;
     PrepareSharedShading();
   }
-  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
   return TRUE;
 }
 
