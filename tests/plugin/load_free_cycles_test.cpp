@@ -1,6 +1,6 @@
 // vael.dll loaded and freed again and again in one process, as a renderer may do for every
 // render: started with the default string, shading on two threads of a pool that outlives
-// it, closed and freed. After a warm-up its cycles may keep no more TLS indexes and no more
+// it, closed and freed. After a warm-up its cycles may keep no more TLS indexes, handles and
 // memory than those of a DLL that does nothing, linked alike, with the same system imports.
 #include <gtest/gtest.h>
 
@@ -128,6 +128,24 @@ int FreeTlsIndexes() {
   return static_cast<int>(taken.size());
 }
 
+// Counted by probing handle values one by one (Wine's handle count is a stub that says 0). Wine
+// gives out the lowest free value, so every handle in use lies below the first long run of
+// free values.
+int OpenHandles() {
+  constexpr int kFreeRunAfterTheLast = 256;
+  int open = 0;
+  for (std::uintptr_t value = 4, freeRun = 0; freeRun < kFreeRunAfterTheLast; value += 4) {
+    DWORD flags;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+      ++open;
+      freeRun = 0;
+    } else {
+      ++freeRun;
+    }
+  }
+  return open;
+}
+
 // Heaps and everything else allocated for the process alone (Wine reports PrivateUsage as 0).
 long long CommittedPrivateBytes() {
   long long bytes = 0;
@@ -141,21 +159,25 @@ long long CommittedPrivateBytes() {
 
 struct Kept {
   int tlsIndexes = 0;
+  int handles = 0;
   long long bytes = 0;
 };
 
-// What kMeasuredCycles renders with the library at path keep after a warm-up. TLS indexes are
-// counted first: the first count gives the counting thread room for all of them for good.
+// What kMeasuredCycles renders with the library at path keep after a warm-up. Memory is
+// measured last, and TLS indexes first: the first count gives the counting thread room for
+// all of them for good.
 void KeptByRenders(const char* path, RendererThreads& threads, Kept& kept) {
   for (int i = 0; i < kWarmUpCycles; ++i) ASSERT_NO_FATAL_FAILURE(RenderOnce(path, threads));
   const int freeBefore = FreeTlsIndexes();
+  const int handlesBefore = OpenHandles();
   const long long bytesBefore = CommittedPrivateBytes();
   for (int i = 0; i < kMeasuredCycles; ++i) ASSERT_NO_FATAL_FAILURE(RenderOnce(path, threads));
   kept.tlsIndexes = freeBefore - FreeTlsIndexes();
+  kept.handles = OpenHandles() - handlesBefore;
   kept.bytes = CommittedPrivateBytes() - bytesBefore;
 }
 
-TEST(LoadFreeCycles, KeepNoMoreTlsIndexesOrMemoryThanADllThatDoesNothing) {
+TEST(LoadFreeCycles, KeepNoMoreTlsIndexesHandlesOrMemoryThanADllThatDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(HoldImportedDllsForGood(VAEL_DLL_PATH));
   RendererThreads threads(kRendererThreads);
   Kept yardstick, vael;
@@ -163,6 +185,7 @@ TEST(LoadFreeCycles, KeepNoMoreTlsIndexesOrMemoryThanADllThatDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(KeptByRenders(VAEL_DLL_PATH, threads, vael));
   EXPECT_LE(vael.tlsIndexes, yardstick.tlsIndexes)
       << "TLS indexes kept by " << kMeasuredCycles << " cycles";
+  EXPECT_LE(vael.handles, yardstick.handles) << "handles kept by " << kMeasuredCycles << " cycles";
   EXPECT_LE(vael.bytes, yardstick.bytes + kMeasuredCycles * kAffordableBytesPerCycle)
       << "bytes kept by " << kMeasuredCycles << " cycles: " << vael.bytes / kMeasuredCycles
       << " a cycle, against " << yardstick.bytes / kMeasuredCycles;
