@@ -166,7 +166,8 @@ FloatParts PartsOf(float value) {
           (biased == 0 ? 1 : biased) - 150};
 }
 
-// A decimal of a few digits: digits x 10^(leading - count + 1).
+// A decimal of a few digits: digits x 10^(leading - count + 1). Nine digits tell every two
+// floats apart, so the shortest form of one never needs more.
 struct ShortDecimal {
   char digits[9];
   int count;
