@@ -1,6 +1,10 @@
 // Window lookup and control access for the watcher threads of the dialog tests.
 #include "tests/support/window_watcher.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 namespace {
 
 struct FindRequest {
@@ -34,9 +38,9 @@ HWND WaitForWindow(const char* title, const char* className, DWORD timeoutMs) {
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (!condition()) {
+  for (DWORD pause = 0; !condition(); pause = std::min<DWORD>(2 * pause + 1, 20)) {
     if (GetTickCount64() >= deadline) return false;
-    Sleep(20);
+    Sleep(pause);
   }
   return true;
 }
@@ -50,11 +54,18 @@ HWND WaitForProcessWindow(DWORD processId, const char* title, const char* classN
         return request.found != nullptr;
       },
       timeoutMs);
+  if (request.found == nullptr && timeoutMs != 0)
+    ADD_FAILURE() << "no window \"" << title << "\"" << (className ? " of class " : "")
+                  << (className ? className : "") << " appeared in process " << processId
+                  << " within " << timeoutMs << " ms";
   return request.found;
 }
 
 bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
-  return WaitUntil([&] { return !IsWindow(window); }, timeoutMs);
+  if (WaitUntil([&] { return !IsWindow(window); }, timeoutMs)) return true;
+  ADD_FAILURE() << "window \"" << WindowText(window) << "\" was still open after " << timeoutMs
+                << " ms";
+  return false;
 }
 
 std::string WindowText(HWND window) {

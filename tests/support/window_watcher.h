@@ -1,6 +1,7 @@
 // Drives this process's windows as a user would, from a watcher thread while the test's
 // own thread sits in a modal loop: finds a window (with a timeout), reads its texts,
-// presses its buttons. Every wait ends, so a test that goes wrong fails instead of hanging.
+// presses its buttons. Every wait ends, so a test that goes wrong fails instead of hanging,
+// and a window that does not come or go fails the test with a message that names it.
 #pragma once
 
 #include <windows.h>
@@ -12,11 +13,14 @@
 
 inline constexpr DWORD kWindowTimeoutMs = 10000;
 
-// Asks condition every 20 ms until it holds or timeoutMs have passed; whether it held.
+// Asks condition until it holds or timeoutMs have passed; whether it held. The pauses between
+// asks grow from none through 1, 3, 7 and 15 ms to 20 ms, so that a window that comes within a
+// few milliseconds is seen within a few, and a long wait costs little.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWindowTimeoutMs);
 
 // Waits for a visible top-level window of this process with that title (and class, when
-// given); null after the timeout.
+// given); null after the timeout, which also fails the test unless the timeout is 0 (a look,
+// not a wait).
 HWND WaitForWindow(const char* title, const char* className = nullptr,
                    DWORD timeoutMs = kWindowTimeoutMs);
 
@@ -24,7 +28,7 @@ HWND WaitForWindow(const char* title, const char* className = nullptr,
 HWND WaitForProcessWindow(DWORD processId, const char* title, const char* className = nullptr,
                           DWORD timeoutMs = kWindowTimeoutMs);
 
-// Waits until the window is gone; false after the timeout.
+// Waits until the window is gone; false after the timeout, which also fails the test.
 bool WaitForWindowGone(HWND window, DWORD timeoutMs = kWindowTimeoutMs);
 
 std::string WindowText(HWND window);
