@@ -53,9 +53,14 @@ TEST(HostEditCommand, SaysWhenTheEditWasCancelled) {
 
 // A long editing session, as a user clicks through it: OK with a changed field and Cancel
 // by turns, each edit on the string the one before returned. At exit the stand-in's ledger
-// must show every block that allocate gave released exactly once.
-TEST(HostEditCommand, AThousandEditsReleaseEveryBlockExactlyOnce) {
-  constexpr int kEdits = 1000;
+// must show every block that allocate gave released exactly once. The thousand edits run as
+// ten sessions of a hundred, each a test of its own: one dialog costs Wine some 45 ms of
+// processor time, so that one session of a thousand would take most of a minute.
+class HostEditSoak : public testing::TestWithParam<int> {};  // the number of its first edit
+
+TEST_P(HostEditSoak, EveryBlockIsReleasedExactlyOnce) {
+  constexpr int kEdits = 100;
+  const int first = GetParam();
   int handled = 0;
   const HostRun run = RunHostEdit(
       {"# 1 1 1 0.2 0.8 120 128 128", "--edits", std::to_string(kEdits)}, [&](HWND dialog) {
@@ -63,7 +68,7 @@ TEST(HostEditCommand, AThousandEditsReleaseEveryBlockExactlyOnce) {
         if (dialog != nullptr) GetWindowThreadProcessId(dialog, &processId);
         for (; dialog != nullptr; ++handled) {
           if (handled % 2 == 0) {
-            SetControlText(dialog, IDC_X_SCALE, std::to_string(handled % 7 + 1));
+            SetControlText(dialog, IDC_X_SCALE, std::to_string((first + handled) % 7 + 1));
             PressButton(dialog, IDOK);
           } else {
             PressButton(dialog, IDCANCEL);
@@ -79,3 +84,9 @@ TEST(HostEditCommand, AThousandEditsReleaseEveryBlockExactlyOnce) {
                               " times, release " + std::to_string(kEdits / 2) + " times\n";
   EXPECT_TRUE(run.output.ends_with(summary)) << run.output.substr(run.output.size() - 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(AThousandEdits, HostEditSoak, testing::Range(0, 1000, 100),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Edits" + std::to_string(info.param + 1) + "To" +
+                                  std::to_string(info.param + 100);
+                         });
