@@ -1,7 +1,7 @@
 // The stand-in renderer run as a user runs it, under Wine with the real vael.dll: its preview
 // shows the cloud colour over the lit surface only where the settings let the shader paint,
-// comes out the same on any number of threads, and every failure of any subcommand ends with
-// a one-line message and the documented exit code.
+// comes out the same on any number of threads, every failure of any subcommand ends with a
+// one-line message and the documented exit code, and no subcommand at all gives the help.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -289,8 +290,29 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "bench: --samples: Value 1.5 not in range 1 to 100000000"},
         FailureCase{
-            "UnknownSubcommand", {"render"}, 2, "The following argument was not expected: render"},
-        FailureCase{"NoSubcommand", {}, 2, "A subcommand is required"}),
+            "UnknownSubcommand", {"render"}, 2, "The following argument was not expected: render"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// Started with nothing, the program says what it can do: every subcommand of the help's list
+// with an example of its own, a command line that starts with that subcommand.
+TEST(HostUsage, NoSubcommandPrintsTheHelpWithAnExampleOfEachAndExitsWith2) {
+  HostRun run = RunHost({});
+  std::erase(run.output, '\r');
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  std::vector<std::string> subcommands, examples;
+  std::istringstream lines(run.output);
+  bool inList = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) inList = false;
+    if (inList) subcommands.push_back(line.substr(2, line.find(' ', 2) - 2));
+    if (line == "Subcommands:" || line == "SUBCOMMANDS:") inList = true;
+    if (line.starts_with("  vael-host "))
+      examples.push_back(line.substr(12, line.find(' ', 12) - 12));
+  }
+  const std::vector<std::string> expected = {"preview", "sheet", "morph", "edit", "bench"};
+  EXPECT_EQ(subcommands, expected) << run.output;
+  EXPECT_EQ(examples, expected) << run.output;
+  EXPECT_EQ(run.output.find("required"), std::string::npos) << run.output;
+}
 
 }  // namespace
