@@ -132,5 +132,7 @@ WindowWatcher::~WindowWatcher() {
 }
 
 bool WindowWatcher::Join(DWORD timeoutMs) {
-  return WaitForSingleObject(thread_, timeoutMs) == WAIT_OBJECT_0;
+  if (WaitForSingleObject(thread_, timeoutMs) == WAIT_OBJECT_0) return true;
+  ADD_FAILURE() << "the watcher's script had not ended after " << timeoutMs << " ms";
+  return false;
 }

@@ -47,8 +47,8 @@ std::string MessageBoxBody(HWND box);
 std::vector<std::string> MessageBoxButtons(HWND box);
 
 // Runs a script on a watcher thread beside the caller's modal call. Join() waits for the
-// script with a timeout and reports whether it finished; a script that fails can post
-// WM_CLOSE/IDCANCEL itself so that the modal call returns.
+// script with a timeout and reports whether it finished (failing the test if not); a script
+// that fails can post WM_CLOSE/IDCANCEL itself so that the modal call returns.
 class WindowWatcher {
  public:
   explicit WindowWatcher(std::function<void()> script);
