@@ -379,6 +379,9 @@ FastShading PrepareFastShading(const ShaderParameters& parameters, const double 
   FastShading fast{};
   for (int lane = 0; lane < 4; ++lane) {
     const double divisor = scaleDivisors[std::min(lane, 2)];
+    // ScaleFastPoint takes only finite nonzero divisors; the rest are left 0, so that
+    // preparing divides by nothing and raises nothing.
+    if (!IsFinite(divisor) || divisor == 0) continue;
     const double magnitude = Magnitude(divisor);
     fast.divisors[lane] = divisor;
     fast.divisorMagnitudes[lane] = magnitude;

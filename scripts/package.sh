@@ -7,5 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$(nproc)" --target vael vael-host
+cmake --build --preset win32 -j "$(nproc)" --target vael_dll_build vael-host
 scripts/package.py build/win32/bin/vael.dll build/win32/bin/vael-host.exe dist
