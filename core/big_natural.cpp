@@ -2,6 +2,9 @@
 // capacity (decimal_conversion.cpp says how), so no operation checks for overflow.
 #include "core/big_natural.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace vael {
 
 BigNatural::BigNatural(std::uint64_t value) {
@@ -9,6 +12,16 @@ BigNatural::BigNatural(std::uint64_t value) {
   limbs_[1] = static_cast<std::uint32_t>(value >> 32);
   used_ = 2;
   Trim();
+}
+
+BigNatural::BigNatural(const BigNatural& other) : used_(other.used_) {
+  std::copy_n(other.limbs_, used_, limbs_);
+}
+
+BigNatural& BigNatural::operator=(const BigNatural& other) {
+  used_ = other.used_;
+  std::copy_n(other.limbs_, used_, limbs_);
+  return *this;
 }
 
 void BigNatural::Trim() {
@@ -94,19 +107,39 @@ std::uint32_t BigNatural::DivideBy(std::uint32_t divisor) {
 
 int BigNatural::BitLength() const {
   if (used_ == 0) return 0;
-  int bits = 32 * (used_ - 1);
-  for (std::uint32_t top = limbs_[used_ - 1]; top != 0; top >>= 1) ++bits;
-  return bits;
+  return 32 * (used_ - 1) + std::bit_width(limbs_[used_ - 1]);
 }
 
 std::uint64_t BigNatural::Low64() const {
-  return (std::uint64_t{limbs_[1]} << 32) | limbs_[0];
+  const std::uint64_t low = used_ > 0 ? limbs_[0] : 0;
+  const std::uint64_t high = used_ > 1 ? limbs_[1] : 0;
+  return (high << 32) | low;
 }
 
 int Compare(const BigNatural& a, const BigNatural& b) {
   if (a.used_ != b.used_) return a.used_ < b.used_ ? -1 : 1;
   for (int i = a.used_ - 1; i >= 0; --i)
     if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+  return 0;
+}
+
+int CompareShifted(const BigNatural& a, const BigNatural& b, int shift) {
+  const int limbShift = shift / 32;
+  const int bitShift = shift % 32;
+  // Limb i of b x 2^shift: the bits of b's limbs i - limbShift and the one below it.
+  const auto shiftedLimb = [&](int i) {
+    const int j = i - limbShift;
+    const std::uint32_t high = j >= 0 && j < b.used_ ? b.limbs_[j] << bitShift : 0;
+    const std::uint32_t low =
+        bitShift != 0 && j >= 1 && j - 1 < b.used_ ? b.limbs_[j - 1] >> (32 - bitShift) : 0;
+    return high | low;
+  };
+  const int top = std::max(a.used_, b.used_ == 0 ? 0 : b.used_ + limbShift + 1);
+  for (int i = top - 1; i >= 0; --i) {
+    const std::uint32_t x = i < a.used_ ? a.limbs_[i] : 0;
+    const std::uint32_t y = shiftedLimb(i);
+    if (x != y) return x < y ? -1 : 1;
+  }
   return 0;
 }
 

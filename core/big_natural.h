@@ -2,7 +2,6 @@
 // text and binary floating point needs to round once and correctly.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace vael {
@@ -13,6 +12,9 @@ class BigNatural {
 
   BigNatural() = default;
   explicit BigNatural(std::uint64_t value);
+  // Only the limbs in use are copied.
+  BigNatural(const BigNatural& other);
+  BigNatural& operator=(const BigNatural& other);
 
   // this = this * factor + addend.
   void MultiplyAdd(std::uint32_t factor, std::uint32_t addend);
@@ -31,16 +33,22 @@ class BigNatural {
   std::uint64_t Low64() const;
 
   friend int Compare(const BigNatural& a, const BigNatural& b);
+  friend int CompareShifted(const BigNatural& a, const BigNatural& b, int shift);
 
  private:
   void Trim();
 
-  // Least significant first; those from used_ on are zero.
-  std::array<std::uint32_t, kBits / 32> limbs_{};
+  // Least significant first. Those from used_ on hold nothing: no operation reads them before
+  // writing them, so that neither construction nor a copy touches all 512 bytes, which the
+  // sanitizers would check each time. A plain array, whose indexing stays inline in
+  // unoptimised (sanitizer) builds too.
+  std::uint32_t limbs_[kBits / 32];
   int used_ = 0;
 };
 
 // Negative, zero or positive as a is less than, equal to or greater than b.
 int Compare(const BigNatural& a, const BigNatural& b);
+// The same for a and b x 2^shift (shift >= 0), without forming the product.
+int CompareShifted(const BigNatural& a, const BigNatural& b, int shift);
 
 }  // namespace vael

@@ -47,13 +47,25 @@ struct Format<double> {
 constexpr int kKeptDigits = 800;
 
 struct Significand {
-  BigNatural digits;          // D
-  long long exponent = 0;     // q
-  long long magnitude = 0;    // D x 10^q lies in [10^(magnitude - 1), 10^magnitude)
+  BigNatural digits;        // D
+  long long exponent = 0;   // q
+  long long magnitude = 0;  // D x 10^q lies in [10^(magnitude - 1), 10^magnitude)
 };
 
 Significand ReadSignificand(const DecimalNumber& number) {
   Significand read;
+  // Digits go into the big number nine at a time: one pass over it for each nine.
+  std::uint32_t chunk = 0;
+  std::uint32_t chunkScale = 1;
+  const auto push = [&](std::uint32_t digit) {
+    chunk = chunk * 10 + digit;
+    chunkScale *= 10;
+    if (chunkScale == 1000000000) {
+      read.digits.MultiplyAdd(chunkScale, chunk);
+      chunk = 0;
+      chunkScale = 1;
+    }
+  };
   long long kept = 0;
   long long pendingZeros = 0;  // zeros after the last nonzero digit kept
   long long digitsFromLeading = 0;
@@ -67,20 +79,21 @@ Significand ReadSignificand(const DecimalNumber& number) {
     } else if (digit == 0) {
       ++pendingZeros;
     } else {
-      for (; pendingZeros > 0; --pendingZeros, ++kept) read.digits.MultiplyAdd(10, 0);
-      read.digits.MultiplyAdd(10, digit);
+      for (; pendingZeros > 0; --pendingZeros, ++kept) push(0);
+      push(digit);
       ++kept;
     }
   };
   for (char character : number.integerDigits) visit(character);
   for (char character : number.fractionDigits) visit(character);
   if (droppedNonzero) {
-    for (; pendingZeros > 0; --pendingZeros, ++kept) read.digits.MultiplyAdd(10, 0);
-    read.digits.MultiplyAdd(10, 1);
+    for (; pendingZeros > 0; --pendingZeros, ++kept) push(0);
+    push(1);
     ++kept;
   }
-  read.magnitude = digitsFromLeading - static_cast<long long>(number.fractionDigits.size()) +
-                   number.exponent;
+  read.digits.MultiplyAdd(chunkScale, chunk);
+  read.magnitude =
+      digitsFromLeading - static_cast<long long>(number.fractionDigits.size()) + number.exponent;
   read.exponent = read.magnitude - kept;
   return read;
 }
@@ -92,19 +105,15 @@ std::uint64_t HalvedToNearestEven(std::uint64_t x, bool sticky) {
   return kept + ((x & 1) != 0 && (sticky || (kept & 1) != 0) ? 1 : 0);
 }
 
-// numerator / denominator, known to be below 2^bits; leaves the remainder in numerator.
-std::uint64_t ShortQuotient(BigNatural& numerator, BigNatural denominator, int bits) {
-  denominator.ShiftLeft(bits - 1);
-  std::uint64_t quotient = 0;
-  for (int bit = bits - 1; bit >= 0; --bit) {
-    quotient <<= 1;
-    if (Compare(numerator, denominator) >= 0) {
-      numerator.Subtract(denominator);
-      quotient |= 1;
-    }
-    denominator.ShiftRight(1);
-  }
-  return quotient;
+// n / 10^exponent rounded down, a limb's worth of digits at a time (the floor of a floor is
+// the floor of the whole quotient); returns whether anything was cut off.
+bool DivideByPowerOfTen(BigNatural& n, long long exponent) {
+  constexpr std::uint32_t kTenToTheNine = 1000000000;
+  bool cut = false;
+  for (; exponent >= 9; exponent -= 9) cut = n.DivideBy(kTenToTheNine) != 0 || cut;
+  std::uint32_t rest = 1;
+  for (; exponent > 0; --exponent) rest *= 10;
+  return n.DivideBy(rest) != 0 || cut;
 }
 
 template <typename Real>
@@ -123,20 +132,16 @@ Real Assembled(std::uint64_t significand, int ulpExponent) {
   if (significand < kHidden) return std::bit_cast<Real>(static_cast<Bits>(significand));
   const int biased = ulpExponent + kFractionBits + F::kExponentBias;
   if (biased >= 2 * F::kExponentBias + 1) return std::numeric_limits<Real>::infinity();
-  return std::bit_cast<Real>(static_cast<Bits>((static_cast<std::uint64_t>(biased) << kFractionBits) |
-                                               (significand - kHidden)));
+  return std::bit_cast<Real>(static_cast<Bits>(
+      (static_cast<std::uint64_t>(biased) << kFractionBits) | (significand - kHidden)));
 }
 
 // The exponent of the leading bit of numerator / denominator (both nonzero).
 int LeadingBitExponent(const BigNatural& numerator, const BigNatural& denominator) {
   const int estimate = numerator.BitLength() - denominator.BitLength();
-  BigNatural scaledNumerator = numerator;
-  BigNatural scaledDenominator = denominator;
-  if (estimate >= 0)
-    scaledDenominator.ShiftLeft(estimate);
-  else
-    scaledNumerator.ShiftLeft(-estimate);
-  return Compare(scaledNumerator, scaledDenominator) >= 0 ? estimate : estimate - 1;
+  const int comparison = estimate >= 0 ? CompareShifted(numerator, denominator, estimate)
+                                       : -CompareShifted(denominator, numerator, -estimate);
+  return comparison >= 0 ? estimate : estimate - 1;
 }
 
 // The decimal digits of n, the most significant first ("0" for zero); returns how many.
@@ -145,7 +150,8 @@ int DecimalDigits(BigNatural n, char* digits) {
   int count = 0;
   do {
     std::uint32_t chunk = n.DivideBy(1000000000);
-    for (int i = 0; i < 9; ++i, chunk /= 10) reversed[count++] = static_cast<char>('0' + chunk % 10);
+    for (int i = 0; i < 9; ++i, chunk /= 10)
+      reversed[count++] = static_cast<char>('0' + chunk % 10);
   } while (!n.IsZero());
   while (count > 1 && reversed[count - 1] == '0') --count;
   std::reverse_copy(reversed, reversed + count, digits);
@@ -175,7 +181,9 @@ struct ShortDecimal {
 };
 
 bool ReadsBackAs(const ShortDecimal& decimal, float magnitude) {
-  const DecimalNumber number{false, std::string_view(decimal.digits, decimal.count), {},
+  const DecimalNumber number{false,
+                             std::string_view(decimal.digits, decimal.count),
+                             {},
                              decimal.leading - decimal.count + 1};
   return RoundedDecimal<float>(number) == magnitude;
 }
@@ -213,30 +221,31 @@ char* WriteExponent(char* out, int exponent) {
 template <typename Real>
 Real RoundedDecimal(const DecimalNumber& number) {
   using F = Format<Real>;
-  const Significand read = ReadSignificand(number);
+  Significand read = ReadSignificand(number);
   if (read.digits.IsZero() || read.magnitude <= F::kZeroMagnitude)
     return Signed<Real>(0, number.negative);
   if (read.magnitude >= F::kInfiniteMagnitude)
     return Signed(std::numeric_limits<Real>::infinity(), number.negative);
 
-  // value = numerator / denominator, one of them a power of ten.
-  BigNatural numerator = read.digits;
-  BigNatural denominator(1);
-  if (read.exponent >= 0)
-    numerator.MultiplyByPowerOfTen(static_cast<int>(read.exponent));
-  else
-    denominator.MultiplyByPowerOfTen(static_cast<int>(-read.exponent));
-  const int ulpExponent = std::max(LeadingBitExponent(numerator, denominator) - F::kPrecision + 1,
-                                   F::kLowestUlpExponent);
-
-  // value / 2^(ulpExponent - 1), below 2^(precision + 1).
+  // value = D x 10^q. Times 2^(1 - ulpExponent) and rounded down, it holds the bits kept and
+  // one below them (below 2^(precision + 1)); sticky says whether anything was cut off.
+  BigNatural& scaled = read.digits;
+  int leadingBit;
+  if (read.exponent >= 0) {
+    scaled.MultiplyByPowerOfTen(static_cast<int>(read.exponent));
+    leadingBit = scaled.BitLength() - 1;
+  } else {
+    BigNatural power(1);
+    power.MultiplyByPowerOfTen(static_cast<int>(-read.exponent));
+    leadingBit = LeadingBitExponent(scaled, power);
+  }
+  const int ulpExponent = std::max(leadingBit - F::kPrecision + 1, F::kLowestUlpExponent);
   const int shift = 1 - ulpExponent;
-  if (shift >= 0)
-    numerator.ShiftLeft(shift);
-  else
-    denominator.ShiftLeft(-shift);
-  const std::uint64_t withRoundBit = ShortQuotient(numerator, denominator, F::kPrecision + 1);
-  std::uint64_t significand = HalvedToNearestEven(withRoundBit, !numerator.IsZero());
+  if (shift > 0) scaled.ShiftLeft(shift);
+  bool sticky = read.exponent < 0 && DivideByPowerOfTen(scaled, -read.exponent);
+  if (shift < 0) sticky = scaled.ShiftRight(-shift) || sticky;
+  const std::uint64_t withRoundBit = scaled.Low64();
+  std::uint64_t significand = HalvedToNearestEven(withRoundBit, sticky);
   int exponent = ulpExponent;
   if (significand == std::uint64_t{1} << F::kPrecision) {
     significand >>= 1;
@@ -287,7 +296,11 @@ char* WriteShortestExponentForm(char* first, float value) {
   if (parts.ulpExponent >= 0) {
     scaled.ShiftLeft(parts.ulpExponent);
   } else {
-    for (int i = 0; i < -parts.ulpExponent; ++i) scaled.MultiplyAdd(5, 0);
+    // 5^13 is the largest power of five below 2^32.
+    constexpr std::uint32_t kFiveToTheThirteen = 1220703125;
+    int fives = -parts.ulpExponent;
+    for (; fives >= 13; fives -= 13) scaled.MultiplyAdd(kFiveToTheThirteen, 0);
+    for (; fives > 0; --fives) scaled.MultiplyAdd(5, 0);
     tenExponent = parts.ulpExponent;
   }
   char exact[120];
@@ -295,27 +308,44 @@ char* WriteShortestExponentForm(char* first, float value) {
   const int leading = exactCount - 1 + tenExponent;
 
   const float magnitude = parts.negative ? -value : value;
-  ShortDecimal chosen{};
-  for (int count = 1;; ++count) {
+  // The exact digits cut to count digits, and whether nothing but zeros was cut.
+  const auto truncated = [&](int count) {
     ShortDecimal down{};
     std::copy_n(exact, std::min(count, exactCount), down.digits);
     std::fill(down.digits + std::min(count, exactCount), down.digits + count, '0');
     down.count = count;
     down.leading = leading;
-    if (count >= exactCount ||
-        std::all_of(exact + count, exact + exactCount, [](char digit) { return digit == '0'; })) {
-      chosen = down;
-      break;
-    }
+    return down;
+  };
+  const auto exactWithin = [&](int count) {
+    return count >= exactCount ||
+           std::all_of(exact + count, exact + exactCount, [](char digit) { return digit == '0'; });
+  };
+  // Whether a decimal of count digits reads back: the value cut there or rounded up there, as
+  // any such decimal between them and the value would. If one of count digits does, one of
+  // count + 1 does too, so the fewest are found by halving [1, 9] (nine always do).
+  const auto fits = [&](int count) {
+    if (exactWithin(count)) return true;
+    const ShortDecimal down = truncated(count);
+    return ReadsBackAs(down, magnitude) || ReadsBackAs(RoundedUp(down), magnitude);
+  };
+  int fewest = 1;
+  for (int most = 9; fewest < most;) {
+    const int middle = (fewest + most) / 2;
+    if (fits(middle))
+      most = middle;
+    else
+      fewest = middle + 1;
+  }
+  const ShortDecimal down = truncated(fewest);
+  ShortDecimal chosen = down;
+  if (!exactWithin(fewest)) {
     const ShortDecimal up = RoundedUp(down);
     const bool downReadsBack = ReadsBackAs(down, magnitude);
     const bool upReadsBack = ReadsBackAs(up, magnitude);
-    if (!downReadsBack && !upReadsBack) continue;
-    const int rest = CompareWithHalf(exact + count, exactCount - count);
-    const bool downIsNearer =
-        rest < 0 || (rest == 0 && (down.digits[count - 1] - '0') % 2 == 0);
+    const int rest = CompareWithHalf(exact + fewest, exactCount - fewest);
+    const bool downIsNearer = rest < 0 || (rest == 0 && (down.digits[fewest - 1] - '0') % 2 == 0);
     chosen = downReadsBack && (!upReadsBack || downIsNearer) ? down : up;
-    break;
   }
 
   while (chosen.count > 1 && chosen.digits[chosen.count - 1] == '0') --chosen.count;
