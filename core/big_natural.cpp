@@ -39,12 +39,28 @@ void BigNatural::MultiplyAdd(std::uint32_t factor, std::uint32_t addend) {
   Trim();
 }
 
+namespace {
+
+// 10^exponent for exponents below kDigitsPerLimb.
+std::uint32_t TenToThe(int exponent) {
+  std::uint32_t power = 1;
+  for (; exponent > 0; --exponent) power *= 10;
+  return power;
+}
+
+}  // namespace
+
 void BigNatural::MultiplyByPowerOfTen(int exponent) {
-  constexpr std::uint32_t kTenToTheNine = 1000000000;
-  for (; exponent >= 9; exponent -= 9) MultiplyAdd(kTenToTheNine, 0);
-  std::uint32_t rest = 1;
-  for (; exponent > 0; --exponent) rest *= 10;
-  MultiplyAdd(rest, 0);
+  for (; exponent >= kDigitsPerLimb; exponent -= kDigitsPerLimb) MultiplyAdd(kTenToTheNine, 0);
+  MultiplyAdd(TenToThe(exponent), 0);
+}
+
+// The floor of a floor is the floor of the whole quotient.
+bool BigNatural::DivideByPowerOfTen(int exponent) {
+  bool cut = false;
+  for (; exponent >= kDigitsPerLimb; exponent -= kDigitsPerLimb)
+    cut = DivideBy(kTenToTheNine) != 0 || cut;
+  return DivideBy(TenToThe(exponent)) != 0 || cut;
 }
 
 void BigNatural::ShiftLeft(int bits) {

@@ -9,6 +9,9 @@ namespace vael {
 class BigNatural {
  public:
   static constexpr int kBits = 4096;
+  // The largest power of ten below 2^32, by which decimal digits go in and out nine at a time.
+  static constexpr std::uint32_t kTenToTheNine = 1000000000;
+  static constexpr int kDigitsPerLimb = 9;
 
   BigNatural() = default;
   explicit BigNatural(std::uint64_t value);
@@ -19,6 +22,8 @@ class BigNatural {
   // this = this * factor + addend.
   void MultiplyAdd(std::uint32_t factor, std::uint32_t addend);
   void MultiplyByPowerOfTen(int exponent);
+  // Rounds down; returns whether anything was cut off.
+  bool DivideByPowerOfTen(int exponent);
   void ShiftLeft(int bits);
   // Returns whether any of the bits shifted out was a one.
   bool ShiftRight(int bits);

@@ -60,7 +60,7 @@ Significand ReadSignificand(const DecimalNumber& number) {
   const auto push = [&](std::uint32_t digit) {
     chunk = chunk * 10 + digit;
     chunkScale *= 10;
-    if (chunkScale == 1000000000) {
+    if (chunkScale == BigNatural::kTenToTheNine) {
       read.digits.MultiplyAdd(chunkScale, chunk);
       chunk = 0;
       chunkScale = 1;
@@ -105,17 +105,6 @@ std::uint64_t HalvedToNearestEven(std::uint64_t x, bool sticky) {
   return kept + ((x & 1) != 0 && (sticky || (kept & 1) != 0) ? 1 : 0);
 }
 
-// n / 10^exponent rounded down, a limb's worth of digits at a time (the floor of a floor is
-// the floor of the whole quotient); returns whether anything was cut off.
-bool DivideByPowerOfTen(BigNatural& n, long long exponent) {
-  constexpr std::uint32_t kTenToTheNine = 1000000000;
-  bool cut = false;
-  for (; exponent >= 9; exponent -= 9) cut = n.DivideBy(kTenToTheNine) != 0 || cut;
-  std::uint32_t rest = 1;
-  for (; exponent > 0; --exponent) rest *= 10;
-  return n.DivideBy(rest) != 0 || cut;
-}
-
 template <typename Real>
 Real Signed(Real magnitude, bool negative) {
   return negative ? -magnitude : magnitude;
@@ -149,8 +138,8 @@ int DecimalDigits(BigNatural n, char* digits) {
   char reversed[128];
   int count = 0;
   do {
-    std::uint32_t chunk = n.DivideBy(1000000000);
-    for (int i = 0; i < 9; ++i, chunk /= 10)
+    std::uint32_t chunk = n.DivideBy(BigNatural::kTenToTheNine);
+    for (int i = 0; i < BigNatural::kDigitsPerLimb; ++i, chunk /= 10)
       reversed[count++] = static_cast<char>('0' + chunk % 10);
   } while (!n.IsZero());
   while (count > 1 && reversed[count - 1] == '0') --count;
@@ -242,7 +231,7 @@ Real RoundedDecimal(const DecimalNumber& number) {
   const int ulpExponent = std::max(leadingBit - F::kPrecision + 1, F::kLowestUlpExponent);
   const int shift = 1 - ulpExponent;
   if (shift > 0) scaled.ShiftLeft(shift);
-  bool sticky = read.exponent < 0 && DivideByPowerOfTen(scaled, -read.exponent);
+  bool sticky = read.exponent < 0 && scaled.DivideByPowerOfTen(static_cast<int>(-read.exponent));
   if (shift < 0) sticky = scaled.ShiftRight(-shift) || sticky;
   const std::uint64_t withRoundBit = scaled.Low64();
   std::uint64_t significand = HalvedToNearestEven(withRoundBit, sticky);
