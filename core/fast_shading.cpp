@@ -90,19 +90,29 @@ WordQuad WordsOfFloats(float first, float second, float third) {
   return _mm_castps_si128(_mm_setr_ps(first, second, third, 0));
 }
 
-// The lanes whose bits are 0 or lie from low to below low + span, as a mask of four bits: 15
-// where all do. A zero or normal operand means the same under denormals-are-zero and raises
-// no denormal-operand exception. SSE2 compares only signed words; flipping the top bit of
-// both sides makes the comparison an unsigned one.
-int PassingLanes(WordQuad bits, std::uint32_t low, std::uint32_t span) {
+// Lanes whose words, unsigned, are below bound's: SSE2 compares only signed words, and
+// flipping the top bit of both sides makes the comparison an unsigned one.
+WordQuad BelowUnsigned(WordQuad words, std::uint32_t bound) {
   const WordQuad top = _mm_set1_epi32(static_cast<int>(kFloatSign));
-  const WordQuad within = _mm_cmplt_epi32(
-      _mm_xor_si128(_mm_sub_epi32(bits, _mm_set1_epi32(static_cast<int>(low))), top),
-      _mm_xor_si128(_mm_set1_epi32(static_cast<int>(span)), top));
+  return _mm_cmplt_epi32(_mm_xor_si128(words, top),
+                         _mm_xor_si128(_mm_set1_epi32(static_cast<int>(bound)), top));
+}
+
+// The lanes whose bits are 0 or lie from low to below low + span, as a mask of four bits: 15
+// where all do.
+int PassingLanes(WordQuad bits, std::uint32_t low, std::uint32_t span) {
+  const WordQuad within =
+      BelowUnsigned(_mm_sub_epi32(bits, _mm_set1_epi32(static_cast<int>(low))), span);
   const WordQuad zero = _mm_cmpeq_epi32(bits, _mm_setzero_si128());
   return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(within, zero)));
 }
 constexpr int kAllLanes = 15;
+
+// The same for floats that are zero or normal, finite and not negative: such an operand means
+// the same under denormals-are-zero and raises no denormal-operand exception.
+int ZeroOrNormalLanes(WordQuad bits) {
+  return PassingLanes(bits, kLeastNormalBits, kInfinityBits - kLeastNormalBits);
+}
 
 // Two doubles side by side in one SSE2 register, and the same bits as two 64-bit words.
 // Comparisons give masks as FloatQuad's do. The bits of doubles are worked on here, in the SSE
@@ -140,16 +150,13 @@ DoublePair RoundToNormalFloats(DoublePair values) {
                               _mm_cmplt_pd(magnitudes, BothDoubles(kFloatOverflowEdge))));
 }
 
-// NearFloatMidpoint for both lanes, on the low 32 bits of each; the unsigned comparison made
-// signed by flipping the top bit on both sides, as SSE2 compares only signed words.
+// NearFloatMidpoint for both lanes, on the low 32 bits of each.
 DoublePair NearFloatMidpoints(DoublePair approximations) {
   using Test = NearMidpointTest;
-  const WordPair top = _mm_set1_epi32(static_cast<int>(kFloatSign));
   const WordPair shifted =
       _mm_add_epi32(_mm_slli_epi32(WordsOf(approximations), Test::kAboveDroppedBits),
                     _mm_set1_epi32(static_cast<int>(Test::kOffset)));
-  const WordPair near = _mm_cmplt_epi32(_mm_xor_si128(shifted, top),
-                                        _mm_xor_si128(_mm_set1_epi32(Test::kBound + 1), top));
+  const WordPair near = BelowUnsigned(shifted, Test::kBound + 1);
   return DoublesOf(_mm_shuffle_epi32(near, _MM_SHUFFLE(2, 2, 0, 0)));
 }
 
@@ -226,7 +233,7 @@ WordPair NearestQuotientMagnitudes(const FastShading& fast, int first, DoublePai
   const DoublePair excess = _mm_sub_pd(
       _mm_sub_pd(magnitudes, _mm_mul_pd(midpoints, LoadPair(fast.divisorHighParts + first))),
       _mm_mul_pd(midpoints, LoadPair(fast.divisorLowParts + first)));
-  const DoublePair allowance = _mm_mul_pd(halfUnits, LoadPair(fast.divisorMagnitudes + first));
+  const DoublePair allowance = _mm_mul_pd(halfUnits, MagnitudesOf(LoadPair(fast.divisors + first)));
   const DoublePair up = _mm_cmpgt_pd(excess, allowance);
   const DoublePair notBelow =
       _mm_cmpge_pd(excess, _mm_xor_pd(allowance, DoublesOf(BothWords(kDoubleSign))));
@@ -293,8 +300,9 @@ bool ScaleInAnyRounding(const FastShading& fast, const float point[3], float sca
     decidedLanes &= _mm_movemask_pd(_mm_or_pd(inRange, zeros));
     // The quotient's sign, from the sign bits of coordinate and divisor, to a float's place.
     const WordPair signs = _mm_srli_epi64(
-        _mm_xor_si128(_mm_and_si128(WordsOf(coordinates[pair]), BothWords(kDoubleSign)),
-                      WordsOf(LoadPair(fast.divisorSigns + 2 * pair))),
+        _mm_xor_si128(
+            _mm_and_si128(WordsOf(coordinates[pair]), BothWords(kDoubleSign)),
+            _mm_and_si128(WordsOf(LoadPair(fast.divisors + 2 * pair)), BothWords(kDoubleSign))),
         32);
     bits[pair] = _mm_or_si128(_mm_andnot_si128(WordsOf(zeros), nearest), signs);
   }
@@ -384,14 +392,11 @@ FastShading PrepareFastShading(const ShaderParameters& parameters, const double 
     if (!IsFinite(divisor) || divisor == 0) continue;
     const double magnitude = Magnitude(divisor);
     fast.divisors[lane] = divisor;
-    fast.divisorMagnitudes[lane] = magnitude;
     fast.divisorReciprocals[lane] = 1.0 / magnitude;
     const double high =
         std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) & kHighPartMask);
     fast.divisorHighParts[lane] = high;
     fast.divisorLowParts[lane] = magnitude - high;
-    fast.divisorSigns[lane] =
-        std::bit_cast<double>(std::bit_cast<std::uint64_t>(divisor) & kDoubleSign);
   }
   const float threshold = parameters.threshold;
   const float sharpness = parameters.sharpness;
@@ -425,15 +430,13 @@ bool TakesFastPath(const FastShading& fast, float a, float b, const float colour
   return fast.sampleBitsEnd != 0 &&
          (PassingLanes(WordsOfFloats(a, b, 0), kLeastFastSampleBits,
                        fast.sampleBitsEnd - kLeastFastSampleBits) &
-          PassingLanes(WordsOfFloats(colour[0], colour[1], colour[2]), kLeastNormalBits,
-                       kInfinityBits - kLeastNormalBits)) == kAllLanes;
+          ZeroOrNormalLanes(WordsOfFloats(colour[0], colour[1], colour[2]))) == kAllLanes;
 }
 
 bool ScaleFastPoint(const FastShading& fast, const float point[3], float scaled[3]) {
   const WordQuad magnitudeBits =
       _mm_and_si128(WordsOfFloats(point[0], point[1], point[2]), _mm_set1_epi32(~kFloatSign));
-  if (PassingLanes(magnitudeBits, kLeastNormalBits, kInfinityBits - kLeastNormalBits) != kAllLanes)
-      [[unlikely]]
+  if (ZeroOrNormalLanes(magnitudeBits) != kAllLanes) [[unlikely]]
     return false;
   return RoundingToNearest(point[0]) ? ScaleRoundingToNearest(fast, point, scaled)
                                      : ScaleInAnyRounding(fast, point, scaled);

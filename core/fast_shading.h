@@ -12,14 +12,11 @@ namespace vael {
 
 struct FastShading {
   // Per axis in the order x, y, z, z, so that two SSE registers hold the three: the divisor,
-  // its magnitude, the magnitude's reciprocal, its leading 28 significand bits and the rest,
-  // and the divisor's sign (a zero of that sign).
+  // its magnitude's reciprocal, and the magnitude's leading 28 significand bits and the rest.
   alignas(16) double divisors[4];
-  alignas(16) double divisorMagnitudes[4];
   alignas(16) double divisorReciprocals[4];
   alignas(16) double divisorHighParts[4];
   alignas(16) double divisorLowParts[4];
-  alignas(16) double divisorSigns[4];
   // threshold, bandEdge and both again: one comparison takes the coverage to both
   alignas(16) float ruleLimits[4];
   alignas(16) double cloud[4];  // red, green, blue, blue

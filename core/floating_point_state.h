@@ -43,7 +43,8 @@ class OwnFloatingPoint {
   static constexpr std::uint32_t kInexactFlag = 0x0020;
 
   OwnFloatingPoint() : renderers_(Read()) {
-    if ((renderers_ & kControlBits) != kOwnControl) Write((renderers_ & ~kControlBits) | kOwnControl);
+    if ((renderers_ & kControlBits) != kOwnControl)
+      Write((renderers_ & ~kControlBits) | kOwnControl);
   }
   ~OwnFloatingPoint() {
     const std::uint32_t now = Read();

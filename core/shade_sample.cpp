@@ -133,8 +133,7 @@ int ShadeSample(const PreparedShading& shading, float x, float y, float z, float
                 const HostSamplerFunctions& samplers) {
   const float point[3] = {x, y, z};
   float scaled[3];
-  if (!(shading.finiteScaleDivisors && ScaleFastPoint(shading.fast, point, scaled)))
-      [[unlikely]] {
+  if (!(shading.finiteScaleDivisors && ScaleFastPoint(shading.fast, point, scaled))) [[unlikely]] {
     if (!ScaleAnyPoint(shading, x, y, z, scaled)) return 1;
   }
 
