@@ -1,6 +1,6 @@
-// The fast path of the cloud rule: the same bits as the general path, for the settings, points
-// and samples that renderers hand over nearly always, in whatever floating-point state the
-// renderer runs in, without reading or writing a control register. Its gates are prepared
+// The fast path of the cloud rule: the same bits as the general path, for the settings, points,
+// surfaces and samples that renderers hand over nearly always, in whatever floating-point state
+// the renderer runs in, without reading or writing a control register. Its gates are prepared
 // here, beside the code whose proofs rest on them.
 #pragma once
 
@@ -10,41 +10,60 @@
 
 namespace vael {
 
+// Four lanes of 32-bit words, each passing when it is 0 or lies from a low to below an end
+// bound; kept as the keys that two signed comparisons take (see fast_shading.cpp).
+struct FastGate {
+  alignas(16) std::int32_t lowKeys[4];
+  alignas(16) std::int32_t endKeys[4];
+};
+
 struct FastShading {
+  bool usable;  // whether the settings are of the kinds the fast path takes
+  // Converted to integers, (-1/4, -3/4) tells rounding to nearest from the other modes;
+  // (0, 0), where the settings are not usable, tells nothing is.
+  alignas(16) double roundingProbe[2];
+  FastGate doubledPointMagnitudes;  // the words of x, y, z doubled (signs drop out), a zero
+  FastGate surface;                 // red, green, blue and a zero lane
+  FastGate samples;                 // a, b and two zero lanes
   // Per axis in the order x, y, z, z, so that two SSE registers hold the three: the divisor,
   // its magnitude's reciprocal, and the magnitude's leading 28 significand bits and the rest.
   alignas(16) double divisors[4];
   alignas(16) double divisorReciprocals[4];
   alignas(16) double divisorHighParts[4];
   alignas(16) double divisorLowParts[4];
-  // threshold, bandEdge and both again: one comparison takes the coverage to both
-  alignas(16) float ruleLimits[4];
   alignas(16) double cloud[4];  // red, green, blue, blue
   double bandReciprocal;        // 1 / (threshold + sharpness rounded to double)
-  // Samples whose bits lie below this may take the fast path (not negative, and small
-  // enough): none where the settings do not allow it.
-  std::uint32_t sampleBitsEnd;
+  float threshold;
+  float shadedBelow;  // coverages below this are shaded: the larger of threshold and band edge
 };
 
-// scaleDivisors: what the point is divided by, which ScaleFastPoint needs finite and nonzero;
-// bandEdge: the least float not below threshold + sharpness, or -infinity for an empty band.
+// scaleDivisors: what the point is divided by; bandEdge: the least float not below threshold +
+// sharpness, or -infinity for an empty band.
 FastShading PrepareFastShading(const ShaderParameters& parameters, const double scaleDivisors[3],
                                float bandEdge);
 
-// Divides the point by the divisors, rounds each quotient to the nearest double and that to
-// the nearest float, as the general path does in its own state; false, with nothing written,
-// where the fast path cannot (a subnormal, infinite or NaN coordinate, a quotient beyond the
-// normal float range).
-bool ScaleFastPoint(const FastShading& fast, const float point[3], float scaled[3]);
+// Whether the fast path takes this point over this surface, with these settings.
+bool TakesFastPath(const FastShading& fast, float x, float y, float z, const float colour[3]);
 
-// Whether the fast path may shade these samples over this surface.
-bool TakesFastPath(const FastShading& fast, float a, float b, const float colour[3]);
+// The same, where also the renderer rounds to nearest just now, as nearly every renderer does:
+// then the SSE unit's own arithmetic gives the default state's bits.
+bool TakesFastPathToNearest(const FastShading& fast, float x, float y, float z,
+                            const float colour[3]);
 
-// The cloud rule for samples and a surface that TakesFastPath accepts: colour and destination
-// as ShadeSample describes them. False, with nothing written, where a result lies too near a
-// tie between two floats, or below the normal float range, to be decided here: the general
-// path decides those.
-bool ShadeFastSample(const FastShading& fast, float a, float b, float colour[3],
-                     const std::uint32_t* source, std::uint32_t* destination);
+// The point divided by the divisors, each quotient rounded to the nearest double and that to
+// the nearest float, as the general path does in its own state: for points that the fast path
+// takes, the first where the renderer rounds to nearest, the second in any rounding mode.
+void ScaleToNearest(const FastShading& fast, float x, float y, float z, float scaled[3]);
+void ScaleInAnyRounding(const FastShading& fast, float x, float y, float z, float scaled[3]);
+
+// The cloud rule for samples a, b over a surface that the fast path takes: colour and
+// destination as ShadeSample describes them. False, with nothing written, where a sample is
+// not of the kinds it takes or a result lies too near a tie between two floats to be decided
+// here: the general path decides those. The first where the renderer rounds to nearest, the
+// second in any rounding mode.
+bool ShadeToNearest(const FastShading& fast, const float samples[2], float colour[3],
+                    const std::uint32_t* source, std::uint32_t* destination);
+bool ShadeInAnyRounding(const FastShading& fast, const float samples[2], float colour[3],
+                        const std::uint32_t* source, std::uint32_t* destination);
 
 }  // namespace vael

@@ -71,10 +71,13 @@ bool CloudWeight(const PreparedShading& shading, float coverage, float& weight) 
 
 // Any samples, settings and surface, one decision at a time, in the core's own state. A
 // sample left alone is not written at all.
-[[gnu::noinline, gnu::cold]] void ShadeAnySample(const PreparedShading& shading, float a, float b,
-                                                 float colour[3], const std::uint32_t* source,
+[[gnu::noinline, gnu::cold]] void ShadeAnySample(const PreparedShading& shading,
+                                                 const float samples[2], float colour[3],
+                                                 const std::uint32_t* source,
                                                  std::uint32_t* destination) {
   const OwnFloatingPoint own;
+  float a = samples[0];
+  float b = samples[1];
   UseAfterThisPoint(a, b);
   float weight;
   if (!CloudWeight(shading, Coverage(a, b), weight)) return;
@@ -92,6 +95,32 @@ bool CloudWeight(const PreparedShading& shading, float coverage, float& weight) 
   const bool inRange = ScalePoint(shading, point, scaled);
   ComputeBeforeThisPoint(scaled[0], scaled[1], scaled[2]);
   return inRange;
+}
+
+// Calls sampleB, then sampleA, at the scaled point: samples gets a, b.
+void Sample(const HostSamplerFunctions& samplers, const float scaled[3], float samples[2]) {
+  samplers.sampleB(scaled[0], scaled[1], scaled[2], &samples[1]);
+  samplers.sampleA(scaled[0], scaled[1], scaled[2], &samples[0]);
+}
+
+// What the path in line below does not take: the fast path where the renderer rounds otherwise
+// than to nearest, and the general path, before the samplers for a point that the fast path
+// does not take, after them for samples.
+[[gnu::noinline, gnu::cold]] void ShadeOffTheNearestPath(const PreparedShading& shading, float x,
+                                                         float y, float z, float colour[3],
+                                                         const std::uint32_t* source,
+                                                         std::uint32_t* destination,
+                                                         const HostSamplerFunctions& samplers) {
+  const bool fast = TakesFastPath(shading.fast, x, y, z, colour);
+  float scaled[3];
+  if (fast)
+    ScaleInAnyRounding(shading.fast, x, y, z, scaled);
+  else if (!ScaleAnyPoint(shading, x, y, z, scaled))
+    return;
+  float samples[2] = {};
+  Sample(samplers, scaled, samples);
+  if (!(fast && ShadeInAnyRounding(shading.fast, samples, colour, source, destination)))
+    ShadeAnySample(shading, samples, colour, source, destination);
 }
 
 }  // namespace
@@ -125,27 +154,22 @@ PreparedShading PrepareShading(const ShaderParameters& parameters) {
   return shading;
 }
 
-// Nothing on the fast path touches the floating-point state: the samplers run in the
-// renderer's, as everything does unless the general path takes over, after them or, for a
-// point that the fast path cannot scale, before them.
+// Only the general path sets up a floating-point state of its own: the samplers run in the
+// renderer's, as the fast path does. What does not need the samples is decided before they
+// are taken, so that little is left to do when the samplers return.
 int ShadeSample(const PreparedShading& shading, float x, float y, float z, float colour[3],
                 const std::uint32_t* source, std::uint32_t* destination,
                 const HostSamplerFunctions& samplers) {
-  const float point[3] = {x, y, z};
-  float scaled[3];
-  if (!(shading.finiteScaleDivisors && ScaleFastPoint(shading.fast, point, scaled))) [[unlikely]] {
-    if (!ScaleAnyPoint(shading, x, y, z, scaled)) return 1;
+  if (TakesFastPathToNearest(shading.fast, x, y, z, colour)) [[likely]] {
+    float scaled[3];
+    ScaleToNearest(shading.fast, x, y, z, scaled);
+    float samples[2] = {};
+    Sample(samplers, scaled, samples);
+    if (!ShadeToNearest(shading.fast, samples, colour, source, destination)) [[unlikely]]
+      ShadeAnySample(shading, samples, colour, source, destination);
+  } else {
+    ShadeOffTheNearestPath(shading, x, y, z, colour, source, destination, samplers);
   }
-
-  float b = 0.0f;
-  float a = 0.0f;
-  samplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
-  samplers.sampleA(scaled[0], scaled[1], scaled[2], &a);
-
-  if (TakesFastPath(shading.fast, a, b, colour) &&
-      ShadeFastSample(shading.fast, a, b, colour, source, destination)) [[likely]]
-    return 1;
-  ShadeAnySample(shading, a, b, colour, source, destination);
   return 1;
 }
 

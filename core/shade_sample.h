@@ -32,8 +32,9 @@ PreparedShading PrepareShading(const ShaderParameters& parameters);
 // inexact exception is masked: the usual samples take a path that gives them in any state
 // without touching it, the rest run in the core's own. The caller's control bits come back as
 // they were, with every flag that was set, the samplers' too, and no flag added but inexact.
-// Never divides by zero, never hands a sampler a coordinate that is not finite, and traps on
-// no exception. Always returns 1.
+// Which way the usual samples take is decided before the samplers run, so they must return
+// with the control bits they were called with. Never divides by zero, never hands a sampler a
+// coordinate that is not finite, and traps on no exception. Always returns 1.
 int ShadeSample(const PreparedShading& shading, float x, float y, float z, float colour[3],
                 const std::uint32_t* source, std::uint32_t* destination,
                 const HostSamplerFunctions& samplers);

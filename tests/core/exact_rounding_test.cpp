@@ -105,8 +105,9 @@ struct Shaded {
   bool touched;
   std::array<float, 3> colour;
   bool operator==(const Shaded& other) const {
-    return touched == other.touched && std::bit_cast<std::array<std::uint32_t, 3>>(colour) ==
-                                           std::bit_cast<std::array<std::uint32_t, 3>>(other.colour);
+    return touched == other.touched &&
+           std::bit_cast<std::array<std::uint32_t, 3>>(colour) ==
+               std::bit_cast<std::array<std::uint32_t, 3>>(other.colour);
   }
 };
 
@@ -114,20 +115,26 @@ constexpr float kPoint[3] = {0.5f, 0.25f, -0.75f};
 constexpr std::uint32_t kSource = 1;
 
 // The fast path alone, with no guard of any kind around it, as ShadeSample runs it: nothing
-// where it declines the point or the samples.
+// where it declines the point, the surface or the samples.
 std::optional<Shaded> ShadeOnFastPathAlone(const PreparedShading& shading,
                                            std::array<float, 3> colour) {
   std::uint32_t destination = 0;
   bool decided = false;
   InRendererState([&] {
+    const auto [x, y, z] = kPoint;
+    if (!TakesFastPath(shading.fast, x, y, z, colour.data())) return;
+    const bool nearest = TakesFastPathToNearest(shading.fast, x, y, z, colour.data());
     float scaled[3];
-    if (!shading.finiteScaleDivisors || !ScaleFastPoint(shading.fast, kPoint, scaled))
-      return;
-    float a, b;
-    kChosenSamplers.sampleB(scaled[0], scaled[1], scaled[2], &b);
-    kChosenSamplers.sampleA(scaled[0], scaled[1], scaled[2], &a);
-    decided = TakesFastPath(shading.fast, a, b, colour.data()) &&
-              ShadeFastSample(shading.fast, a, b, colour.data(), &kSource, &destination);
+    if (nearest)
+      ScaleToNearest(shading.fast, x, y, z, scaled);
+    else
+      ScaleInAnyRounding(shading.fast, x, y, z, scaled);
+    float samples[2];
+    kChosenSamplers.sampleB(scaled[0], scaled[1], scaled[2], &samples[1]);
+    kChosenSamplers.sampleA(scaled[0], scaled[1], scaled[2], &samples[0]);
+    decided =
+        nearest ? ShadeToNearest(shading.fast, samples, colour.data(), &kSource, &destination)
+                : ShadeInAnyRounding(shading.fast, samples, colour.data(), &kSource, &destination);
   });
   if (!decided) return std::nullopt;
   return Shaded{destination == kSource, colour};
@@ -306,6 +313,23 @@ class Mismatches {
   int count_ = 0;
 };
 
+// The rule evaluated exactly: the coverage, the band test and the weight, and each blended
+// channel rounded once.
+Shaded ShadedByOracle(ExactOracle& oracle, const ShaderParameters& parameters, float a, float b,
+                      const std::array<float, 3>& surface) {
+  const float threshold = parameters.threshold, sharpness = parameters.sharpness;
+  const float v = oracle.Product(a, b);
+  const bool belowThreshold = v < threshold;
+  const bool touched =
+      belowThreshold || (threshold != -sharpness && oracle.BelowSum(v, threshold, sharpness));
+  const float weight = belowThreshold || !touched ? v : oracle.Quotient(v, threshold, sharpness);
+  const float cloud[3] = {parameters.red, parameters.green, parameters.blue};
+  Shaded shaded{touched, surface};
+  for (int channel = 0; touched && channel < 3; ++channel)
+    shaded.colour[channel] = oracle.Blend(weight, cloud[channel], surface[channel]);
+  return shaded;
+}
+
 TEST(ExactOracle, RoundsOnceToNearestEvenWithSubnormalsAndOverflow) {
   ExactOracle oracle;
   // 1 + 2^-24 and 1 + 3 2^-24 are ties: to the even neighbour.
@@ -441,26 +465,13 @@ TEST_P(ExactRounding, UsualSettingsAndSamplesShadeAsTheRuleSays) {
     const float b = 1.1f * operands.Unit();
     const std::array<float, 3> surface = {colour(), colour(), colour()};
     const Shaded shaded = ShadeWithCore(parameters, a, b, surface);
-
-    const float threshold = parameters.threshold, sharpness = parameters.sharpness;
-    const float v = oracle.Product(a, b);
-    const bool belowThreshold = v < threshold;
-    const bool touched =
-        belowThreshold || (threshold != -sharpness && oracle.BelowSum(v, threshold, sharpness));
-    const float weight = belowThreshold || !touched ? v : oracle.Quotient(v, threshold, sharpness);
-    const float cloud[3] = {parameters.red, parameters.green, parameters.blue};
-    bool same = shaded.touched == touched;
-    for (int channel = 0; channel < 3; ++channel) {
-      const float expected =
-          touched ? oracle.Blend(weight, cloud[channel], surface[channel]) : surface[channel];
-      same = same && Bits(shaded.colour[channel]) == Bits(expected);
-    }
-    mismatches.Check(same, [&] {
-      return "a " + Hex(a) + " b " + Hex(b) + " threshold " + Hex(threshold) + " sharpness " +
-             Hex(sharpness) + " cloud " + Hex(cloud[0]) + " " + Hex(cloud[1]) + " " +
-             Hex(cloud[2]) + " surface " + Hex(surface[0]) + " " + Hex(surface[1]) + " " +
-             Hex(surface[2]) + ": touched " + std::to_string(shaded.touched) + ", colour " +
-             Hex(shaded.colour[0]) + " " + Hex(shaded.colour[1]) + " " + Hex(shaded.colour[2]);
+    mismatches.Check(shaded == ShadedByOracle(oracle, parameters, a, b, surface), [&] {
+      return "a " + Hex(a) + " b " + Hex(b) + " threshold " + Hex(parameters.threshold) +
+             " sharpness " + Hex(parameters.sharpness) + " cloud " + Hex(parameters.red) + " " +
+             Hex(parameters.green) + " " + Hex(parameters.blue) + " surface " + Hex(surface[0]) +
+             " " + Hex(surface[1]) + " " + Hex(surface[2]) + ": touched " +
+             std::to_string(shaded.touched) + ", colour " + Hex(shaded.colour[0]) + " " +
+             Hex(shaded.colour[1]) + " " + Hex(shaded.colour[2]);
     });
   }
   EXPECT_EQ(mismatches.count(), 0);
@@ -682,6 +693,100 @@ TEST_P(ExactRounding, SamplersGetThePointDividedByTheScalesRoundedToNearest) {
     });
   }
   EXPECT_EQ(mismatches.count(), 0);
+}
+
+// Samples and surfaces on either side of the fast path's bounds, which keep every blend zero
+// or normal: samples of 2^-40 (a weight of 2^-80) blend a black cloud over a surface of 2^-46 to
+// exactly 2^-126, the least normal float; a step below either bound the blend is subnormal,
+// which flush-to-zero would lose, and the general path takes it. Samples from 2^K on, 2K at
+// most 126 less the exponent of 1 / (threshold + sharpness), go to the general path too.
+struct GateEdgeCase {
+  const char* what;
+  float threshold, sharpness;
+  float a, b, surfaceRed;
+  bool fastPath;
+};
+
+TEST_P(ExactCases, SamplesAndSurfacesAtTheFastPathsBoundsShadeExactly) {
+  const auto below = [](float value) { return std::nextafter(value, 0.0f); };
+  // clang-format off
+  const GateEdgeCase cases[] = {
+      {"samples of 2^-40 over 2^-46", 0.5f, 0.5f, 0x1p-40f, 0x1p-40f, 0x1p-46f, true},
+      {"a sample a step below 2^-40", 0.5f, 0.5f, below(0x1p-40f), 0x1p-40f, 0x1p-46f, false},
+      {"a surface a step below 2^-46", 0.5f, 0.5f, 0x1p-40f, 0x1p-40f, below(0x1p-46f), false},
+      {"a sample a step below 2^63", 0.5f, 0.5f, below(0x1p63f), 0x1p-40f, 1.0f, true},
+      {"a sample of 2^63", 0.5f, 0.5f, 0x1p63f, 0x1p-40f, 1.0f, false},
+      {"samples a step below 2^53, 1 / S = 2^19", 0x1p-20f, 0x1p-20f, below(0x1p53f),
+       below(0x1p53f), 1.0f, true},
+      {"a sample of 2^53, 1 / S = 2^19", 0x1p-20f, 0x1p-20f, 0x1p53f, 1.0f, 1.0f, false},
+  };
+  // clang-format on
+  ExactOracle oracle;
+  for (const GateEdgeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShaderParameters parameters;
+    parameters.threshold = c.threshold;
+    parameters.sharpness = c.sharpness;
+    parameters.red = parameters.green = parameters.blue = 0.0f;
+    const std::array<float, 3> surface = {c.surfaceRed, 1.0f, 200.0f};
+    EXPECT_EQ(ShadeWithCore(parameters, c.a, c.b, surface),
+              ShadedByOracle(oracle, parameters, c.a, c.b, surface));
+    EXPECT_EQ(ShadeOnFastPathAlone(PrepareShading(parameters), surface).has_value(), c.fastPath);
+  }
+}
+
+// The first bit pattern from low to high for which holds, found by bisection: it holds for
+// high, and for every pattern after one for which it holds.
+template <typename Predicate>
+std::uint32_t FirstBitsWhere(std::uint32_t low, std::uint32_t high, const Predicate& holds) {
+  while (low < high) {
+    const std::uint32_t middle = low + (high - low) / 2;
+    if (holds(middle))
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return high;
+}
+
+// The least and the greatest coordinate magnitude that the fast path takes with a scale, found
+// by bisection, lie within the documented quotient range, 2^-126 (1 + 2^-21) to
+// FLT_MAX (1 - 2^-21), and they and the magnitudes a step beyond them are scaled exactly.
+TEST_P(ExactCases, PointsAtTheFastPathsBoundsAreScaledExactly) {
+  for (const float scale : {1.0f, -3.0f, 1e30f, 1e-30f}) {
+    SCOPED_TRACE("scale " + Hex(scale));
+    ShaderParameters parameters;
+    parameters.xScale = parameters.yScale = parameters.zScale = scale;
+    const PreparedShading shading = PrepareShading(parameters);
+    const float colour[3] = {1.0f, 2.0f, 3.0f};
+    const float unit = static_cast<float>(0.2 * std::fabs(scale));  // a quotient of about 1
+    const auto takes = [&](std::uint32_t bits) {
+      return TakesFastPath(shading.fast, FromBits(bits), unit, unit, colour);
+    };
+    ASSERT_TRUE(takes(Bits(unit)));
+    const std::uint32_t least = FirstBitsWhere(1, Bits(unit), takes);
+    const std::uint32_t end = FirstBitsWhere(Bits(unit), Bits(kFloatMax) + 1,
+                                             [&](std::uint32_t bits) { return !takes(bits); });
+    const double divisor = 0.2 * std::fabs(scale);
+    EXPECT_GE(FromBits(least) / divisor, 0x1p-126 * (1 + 0x1p-21));
+    EXPECT_LE(FromBits(end - 1) / divisor, kFloatMax * (1 - 0x1p-21));
+    for (const std::uint32_t bits : {least - 1, least, end - 1, end}) {
+      for (const float x : {FromBits(bits), -FromBits(bits)}) {
+        samplerCalls = 0;
+        std::array<float, 3> surface = {1.0f, 2.0f, 3.0f};
+        std::uint32_t destination = 0;
+        InRendererState([&] {
+          ShadeSample(shading, x, unit, unit, surface.data(), &kSource, &destination,
+                      kRecordingSamplers);
+        });
+        const std::optional<float> expected = ScaledCoordinate(x, scale);
+        ASSERT_EQ(samplerCalls, expected ? 2 : 0) << Hex(x);
+        if (expected) {
+          EXPECT_EQ(Bits(sampledPoint[0]), Bits(*expected)) << Hex(x);
+        }
+      }
+    }
+  }
 }
 
 const auto kStateName = [](const testing::TestParamInfo<RendererState>& info) {

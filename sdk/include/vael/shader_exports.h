@@ -36,9 +36,10 @@
 // mode, flush-to-zero, denormals-are-zero, x87 precision, other exceptions unmasked, flags
 // set. Every call gives the bits of the default state, hands back both control words exactly
 // and every flag that was set (the samplers' own included), adds no flag but inexact, and
-// traps on nothing. The samplers run in the renderer's state. Shading the usual samples
-// neither reads nor writes a control register; the rare others, and the settings entry
-// points, compute in the plug-in's own state and hand the renderer's back.
+// traps on nothing. The samplers run in the renderer's state and return with the control bits
+// they were called with (flags they raise are kept). Shading the usual samples neither reads
+// nor writes a control register; the rare others, and the settings entry points, compute in
+// the plug-in's own state and hand the renderer's back.
 //
 // A cdecl function with C linkage is named with a leading underscore on 32-bit Windows, and
 // the renderer asks for exactly that name: ExternalTextureStartup is exported as
