@@ -2,11 +2,12 @@
 // - settings: every divisor finite and nonzero; a threshold t from 2^-126 to 1 and a band edge
 //   from 2^-126 up, with S = t + sharpness (rounded to double) positive and at most 2^40 t;
 //   cloud channels k +0 or from 2^-102 to FLT_MAX;
-// - before the samplers are called, point coordinates that are zero or whose quotients by
-//   their divisors lie from 2^-126 (1 + 2^-21) to FLT_MAX (1 - 2^-21), and surface channels s
-//   +0 or from 2^-46 to FLT_MAX;
-// - after, samples a, b +0 or from 2^-40 to below 2^K, where 2K <= 126 - e for R = 1 / S
-//   rounded, 2^e <= R < 2^(e + 1) (K at most 63).
+// - point coordinates that are zero or whose quotients by their divisors lie from
+//   2^-126 (1 + 2^-21) to FLT_MAX (1 - 2^-21), judged before the samplers are called;
+// - surface channels s +0 or from 2^-46 to FLT_MAX: blue judged with the point, red and green
+//   with the samples, as the four lanes of a quad allow;
+// - samples a, b +0 or from 2^-40 to below 2^K, where 2K <= 126 - e for R = 1 / S rounded,
+//   2^e <= R < 2^(e + 1) (K at most 63).
 // Then the coverage v, the float nearest ab, is +0 or from 2^-80 to 2^2K. The weight w is v
 // below the threshold, v / (t + sharpness) from 2^-41 to 1 in the band, 1 for a sample left
 // alone: 0 or at least 2^-80, and w s is 0 or at least 2^-126. The band weight's
@@ -41,6 +42,7 @@ constexpr std::uint32_t kLeastFastSurfaceBits = 0x28800000u;  // 2^-46
 constexpr std::uint32_t kLeastFastSampleBits = 0x2B800000u;   // 2^-40
 constexpr std::uint32_t kSmallestFastCloud = 0x0C800000u;     // 2^-102
 constexpr double kLeastNormal = 0x1p-126;
+alignas(16) constexpr double kOnes[2] = {1.0, 1.0};
 constexpr double kLeastBandShare = 0x1p-40;  // of S, that the threshold must reach
 // Coordinate bounds are the ends of the quotient range moved by this and rounded to floats,
 // which moves them by 2^-24 at most.
@@ -102,23 +104,16 @@ int SignsOf(WordQuad words) { return _mm_movemask_ps(_mm_castsi128_ps(words)); }
 
 // The floats first, second as doubles (exactly); operands zero or normal.
 DoublePair Widened(float first, float second) {
-  return _mm_cvtps_pd(_mm_setr_ps(first, second, 0, 0));
+  return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(first), _mm_set_ss(second)));
 }
 
-// One float as a double, and a zero.
-DoublePair WidenedWithZero(const float* value) {
-  return _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(value));
+// The words of the low floats of four registers, side by side. Each float comes alone: a
+// renderer stores the surface's channels one by one just before the call, and a load that
+// spans two stores waits until they reach the cache.
+WordQuad WordsOf(__m128 first, __m128 second, __m128 third, __m128 fourth) {
+  return _mm_castps_si128(
+      _mm_movelh_ps(_mm_unpacklo_ps(first, second), _mm_unpacklo_ps(third, fourth)));
 }
-
-// The words of three floats and a zero word, kept in the integer domain: the compilers turn
-// integer operations on what float operations made into float ones with costlier constants.
-// Each float is loaded alone: a renderer stores them one by one just before the call, and a
-// load that spans two stores waits until they reach the cache.
-WordQuad WordsOf(float first, float second, float third) {
-  return _mm_setr_epi32(static_cast<int>(BitsOf(first)), static_cast<int>(BitsOf(second)),
-                        static_cast<int>(BitsOf(third)), 0);
-}
-WordQuad WordsOf(const float three[3]) { return WordsOf(three[0], three[1], three[2]); }
 
 DoublePair MagnitudesOf(DoublePair pair) {
   return DoublesOf(_mm_andnot_si128(BothWords(kDoubleSign), WordsOf(pair)));
@@ -127,8 +122,9 @@ DoublePair MagnitudesOf(DoublePair pair) {
 // A word v passes a gate when it is 0 or low <= v < end, for 2 <= low <= end: when v - 1 (0
 // wrapping to 2^32 - 1) is above low - 2 and v is not above end - 1, as unsigned comparisons.
 // SSE2 compares signed words only, and flipping the top bit of both sides makes an unsigned
-// comparison a signed one: the keys are low - 2 and end - 1 so flipped, and v - 1 flipped is
-// v + 2^31 - 1. Lanes for which no gate is set up pass their zeros.
+// comparison a signed one: the keys are low - 2 and end - 1 so flipped, v - 1 flipped is
+// v + 2^31 - 1, and v flipped is v + 2^31 (an addition, which the compilers cannot turn into
+// a float operation with a costlier constant, as they do an exclusive or).
 void SetGateLane(FastGate& gate, int lane, std::uint32_t low, std::uint32_t end) {
   gate.lowKeys[lane] = static_cast<std::int32_t>((low - 2) ^ kWordTop);
   gate.endKeys[lane] = static_cast<std::int32_t>((end - 1) ^ kWordTop);
@@ -140,28 +136,26 @@ int PassingLanes(WordQuad words, const FastGate& gate) {
   const WordQuad aboveLow =
       _mm_cmpgt_epi32(_mm_add_epi32(words, EveryWord(kWordTop - 1)), LoadKeys(gate.lowKeys));
   const WordQuad beyondEnd =
-      _mm_cmpgt_epi32(_mm_xor_si128(words, EveryWord(kWordTop)), LoadKeys(gate.endKeys));
+      _mm_cmpgt_epi32(_mm_add_epi32(words, EveryWord(kWordTop)), LoadKeys(gate.endKeys));
   return SignsOf(_mm_andnot_si128(beyondEnd, aboveLow));
 }
 
-// The lanes in which point and surface pass their gates: x, y, z and red, green, blue. Each
-// coordinate's word is doubled, which drops its sign.
-int PassingPointAndSurface(const FastShading& fast, float x, float y, float z,
-                           const float colour[3]) {
-  const WordQuad point = WordsOf(x, y, z);
-  return PassingLanes(_mm_add_epi32(point, point), fast.doubledPointMagnitudes) &
-         PassingLanes(WordsOf(colour), fast.surface);
+// The lanes in which the point's magnitudes and the surface's blue pass their gates.
+int PassingPointAndBlue(const FastShading& fast, float x, float y, float z, const float colour[3]) {
+  const WordQuad words =
+      WordsOf(_mm_set_ss(x), _mm_set_ss(y), _mm_set_ss(z), _mm_load_ss(colour + 2));
+  const WordQuad magnitudesAndBlue =
+      _mm_and_si128(words, _mm_setr_epi32(~kWordTop, ~kWordTop, ~kWordTop, -1));
+  return PassingLanes(magnitudesAndBlue, fast.pointAndBlue);
 }
 
 // The probe converted to integers, as sign bits: rounding to nearest gives (0, -1) from
 // (-1/4, -3/4), rounding down (-1, -1), up and toward zero (0, 0); unusable settings' (0, 0)
-// gives (0, 0) in every mode. Raises nothing but inexact. The empty asm keeps the compiler,
-// which assumes rounding to nearest, from converting at compile time.
+// gives (0, 0) in every mode. Raises nothing but inexact. The probe is data, prepared with the
+// settings, so that no compiler, assuming rounding to nearest, converts it ahead of time.
 constexpr int kNearestProbeSigns = 2;
 int RoundingProbeSigns(const FastShading& fast) {
-  DoublePair probe = LoadPair(fast.roundingProbe);
-  asm("" : "+x"(probe));
-  return SignsOf(_mm_cvtpd_epi32(probe));
+  return SignsOf(_mm_cvtpd_epi32(LoadPair(fast.roundingProbe)));
 }
 
 // NearFloatMidpoint for four approximations, given the low 32 bits of each, as a mask.
@@ -178,7 +172,6 @@ int NearFloatMidpointLanes(WordQuad lowWords) {
 // Where the renderer rounds to nearest: the SSE unit's own conversions and multiplication.
 struct RoundingByHardware {
   static __m128 NearestFloats(DoublePair values) { return _mm_cvtpd_ps(values); }
-  static __m128 NearestFloat(DoublePair value) { return _mm_cvtsd_ss(_mm_setzero_ps(), value); }
   static __m128 Coverage(__m128 a, __m128 b) { return _mm_mul_ss(a, b); }
 };
 
@@ -199,10 +192,9 @@ struct RoundingByIntegers {
   static __m128 NearestFloats(DoublePair values) {
     return _mm_castsi128_ps(_mm_shuffle_epi32(NearestBits(values), _MM_SHUFFLE(3, 3, 2, 0)));
   }
-  static __m128 NearestFloat(DoublePair value) { return NearestFloats(value); }
   // The product of two floats is exact as a double.
   static __m128 Coverage(__m128 a, __m128 b) {
-    return NearestFloat(_mm_set_sd(double{_mm_cvtss_f32(a)} * double{_mm_cvtss_f32(b)}));
+    return NearestFloats(_mm_set_sd(double{_mm_cvtss_f32(a)} * double{_mm_cvtss_f32(b)}));
   }
 };
 
@@ -253,26 +245,27 @@ bool ShadeWith(const FastShading& fast, const float samples[2], float colour[3],
                const std::uint32_t* source, std::uint32_t* destination) {
   const __m128 a = _mm_load_ss(samples);
   const __m128 b = _mm_load_ss(samples + 1);
-  if (PassingLanes(_mm_unpacklo_epi32(_mm_castps_si128(a), _mm_castps_si128(b)), fast.samples) !=
-      kAllLanes)
-    return false;
+  const __m128 red = _mm_load_ss(colour);
+  const __m128 green = _mm_load_ss(colour + 1);
+  if (PassingLanes(WordsOf(a, b, red, green), fast.samplesRedGreen) != kAllLanes) return false;
   const __m128 coverage = Rounding::Coverage(a, b);
   // Only the low lane of each register counts from here on.
   const DoublePair bandApproximation =
-      _mm_mul_sd(_mm_cvtss_sd(_mm_setzero_pd(), coverage), _mm_load_sd(&fast.bandReciprocal));
-  const __m128 bandOrOne = _mm_min_ss(Rounding::NearestFloat(bandApproximation), _mm_set_ss(1.0f));
-  const __m128 below = _mm_cmplt_ss(coverage, _mm_load_ss(&fast.threshold));
-  const __m128 shaded = _mm_cmplt_ss(coverage, _mm_load_ss(&fast.shadedBelow));
+      _mm_mul_sd(_mm_cvtps_pd(coverage), _mm_load_sd(&fast.bandReciprocal));
+  const __m128 bandOrOne = _mm_min_ss(Rounding::NearestFloats(bandApproximation), _mm_set_ss(1.0f));
+  // coverage < limit, asked as "limit not <= coverage", which keeps the coverage's register.
+  const __m128 below = _mm_cmpnle_ss(_mm_load_ss(&fast.threshold), coverage);
+  const __m128 shaded = _mm_cmpnle_ss(_mm_load_ss(&fast.shadedBelow), coverage);
   const __m128 weight = _mm_or_ps(_mm_and_ps(below, coverage), _mm_andnot_ps(below, bandOrOne));
 
-  const DoublePair weights = BothDoubles(_mm_cvtss_f32(weight));
-  const DoublePair remainders = _mm_sub_pd(BothDoubles(1.0), weights);
+  const DoublePair weights = _mm_cvtps_pd(_mm_unpacklo_ps(weight, weight));
+  const DoublePair remainders = _mm_sub_pd(LoadPair(kOnes), weights);
   const auto blends = [&](int first, DoublePair surfaces) {
     return _mm_add_pd(_mm_mul_pd(remainders, LoadPair(fast.cloud + first)),
                       _mm_mul_pd(weights, surfaces));
   };
-  const DoublePair redGreen = blends(0, Widened(colour[0], colour[1]));
-  const DoublePair blue = blends(2, WidenedWithZero(colour + 2));
+  const DoublePair redGreen = blends(0, _mm_cvtps_pd(_mm_unpacklo_ps(red, green)));
+  const DoublePair blue = blends(2, _mm_cvtps_pd(_mm_load_ss(colour + 2)));
   const __m128 lowWords = _mm_shuffle_ps(_mm_castpd_ps(redGreen),
                                          _mm_castpd_ps(_mm_unpacklo_pd(blue, bandApproximation)),
                                          _MM_SHUFFLE(2, 0, 2, 0));
@@ -304,11 +297,12 @@ FastShading PrepareFastShading(const ShaderParameters& parameters, const double 
   FastShading fast{};
   bool usable = true;
   for (int lane = 0; lane < 4; ++lane) {
-    const double divisor = scaleDivisors[std::min(lane, 2)];
-    // Only finite nonzero divisors are worked on, so that preparing divides by no zero.
+    // A divisor that is not finite and nonzero makes the settings unusable; 1 stands in for it,
+    // so that neither preparing nor ScaleToNearest divides by anything else.
+    double divisor = scaleDivisors[std::min(lane, 2)];
     if (!IsFinite(divisor) || divisor == 0) {
       usable = false;
-      continue;
+      divisor = 1;
     }
     const double magnitude = Magnitude(divisor);
     fast.divisors[lane] = divisor;
@@ -318,12 +312,13 @@ FastShading PrepareFastShading(const ShaderParameters& parameters, const double 
     fast.divisorHighParts[lane] = high;
     fast.divisorLowParts[lane] = magnitude - high;
     if (lane < 3)
-      SetGateLane(fast.doubledPointMagnitudes, lane, 2 * LeastFastCoordinateBits(magnitude),
-                  2 * FastCoordinateEndBits(magnitude));
+      SetGateLane(fast.pointAndBlue, lane, LeastFastCoordinateBits(magnitude),
+                  FastCoordinateEndBits(magnitude));
   }
   // Surface channels, the sign bit included: negative ones fail as words from 2^31 on.
-  for (int lane = 0; lane < 3; ++lane)
-    SetGateLane(fast.surface, lane, kLeastFastSurfaceBits, kInfinityBits);
+  SetGateLane(fast.pointAndBlue, 3, kLeastFastSurfaceBits, kInfinityBits);
+  SetGateLane(fast.samplesRedGreen, 2, kLeastFastSurfaceBits, kInfinityBits);
+  SetGateLane(fast.samplesRedGreen, 3, kLeastFastSurfaceBits, kInfinityBits);
   const float cloud[3] = {parameters.red, parameters.green, parameters.blue};
   for (int lane = 0; lane < 4; ++lane) fast.cloud[lane] = cloud[std::min(lane, 2)];
   const float threshold = parameters.threshold;
@@ -340,28 +335,33 @@ FastShading PrepareFastShading(const ShaderParameters& parameters, const double 
   // 2^127 where 2K <= 126 - e.
   const int sampleExponent = std::min(63, (126 - ExponentOf(fast.bandReciprocal)) >> 1);
   for (int lane = 0; lane < 2; ++lane)
-    SetGateLane(fast.samples, lane, kLeastFastSampleBits, BitsOf(PowerOfTwo(sampleExponent)));
+    SetGateLane(fast.samplesRedGreen, lane, kLeastFastSampleBits,
+                BitsOf(PowerOfTwo(sampleExponent)));
   fast.roundingProbe[0] = -0.25;
   fast.roundingProbe[1] = -0.75;
   fast.usable = true;
   return fast;
 }
 
-bool TakesFastPath(const FastShading& fast, float x, float y, float z, const float colour[3]) {
-  return fast.usable && PassingPointAndSurface(fast, x, y, z, colour) == kAllLanes;
+bool PassesFastGates(const FastShading& fast, float x, float y, float z, const float colour[3]) {
+  return PassingPointAndBlue(fast, x, y, z, colour) == kAllLanes;
 }
 
-bool TakesFastPathToNearest(const FastShading& fast, float x, float y, float z,
-                            const float colour[3]) {
-  return (PassingPointAndSurface(fast, x, y, z, colour) << 4 | RoundingProbeSigns(fast)) ==
-         (kAllLanes << 4 | kNearestProbeSigns);
+bool TakesFastPath(const FastShading& fast, float x, float y, float z, const float colour[3]) {
+  return fast.usable && PassesFastGates(fast, x, y, z, colour);
+}
+
+bool FastPathRoundsToNearest(const FastShading& fast) {
+  return RoundingProbeSigns(fast) == kNearestProbeSigns;
 }
 
 // The SSE unit divides and rounds as the general path does in its own state; the gates keep
-// every quotient within the normal float range.
+// every quotient within the normal float range, so that in any state nothing is raised but
+// inexact, and where the renderer rounds to nearest the quotients are right.
 void ScaleToNearest(const FastShading& fast, float x, float y, float z, float scaled[3]) {
-  scaled[0] = static_cast<float>(x / fast.divisors[0]);
-  scaled[1] = static_cast<float>(y / fast.divisors[1]);
+  const __m128 xy = _mm_cvtpd_ps(_mm_div_pd(Widened(x, y), LoadPair(fast.divisors)));
+  scaled[0] = _mm_cvtss_f32(xy);
+  scaled[1] = _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, _MM_SHUFFLE(1, 1, 1, 1)));
   scaled[2] = static_cast<float>(z / fast.divisors[2]);
 }
 

@@ -22,9 +22,10 @@ struct FastShading {
   // Converted to integers, (-1/4, -3/4) tells rounding to nearest from the other modes;
   // (0, 0), where the settings are not usable, tells nothing is.
   alignas(16) double roundingProbe[2];
-  FastGate doubledPointMagnitudes;  // the words of x, y, z doubled (signs drop out), a zero
-  FastGate surface;                 // red, green, blue and a zero lane
-  FastGate samples;                 // a, b and two zero lanes
+  // By when the words are at hand: the point's magnitudes and the surface's blue before the
+  // samplers are called, the samples and the surface's red and green after.
+  FastGate pointAndBlue;
+  FastGate samplesRedGreen;
   // Per axis in the order x, y, z, z, so that two SSE registers hold the three: the divisor,
   // its magnitude's reciprocal, and the magnitude's leading 28 significand bits and the rest.
   alignas(16) double divisors[4];
@@ -42,17 +43,21 @@ struct FastShading {
 FastShading PrepareFastShading(const ShaderParameters& parameters, const double scaleDivisors[3],
                                float bandEdge);
 
-// Whether the fast path takes this point over this surface, with these settings.
+// Whether the point and the surface pass the gates that are judged before the samplers are
+// called (the rest of the surface is judged with the samples). Where they do, ScaleToNearest
+// raises nothing but inexact in any state, whatever the settings.
+bool PassesFastGates(const FastShading& fast, float x, float y, float z, const float colour[3]);
+
+// The same, and settings of the kinds that the fast path takes.
 bool TakesFastPath(const FastShading& fast, float x, float y, float z, const float colour[3]);
 
-// The same, where also the renderer rounds to nearest just now, as nearly every renderer does:
-// then the SSE unit's own arithmetic gives the default state's bits.
-bool TakesFastPathToNearest(const FastShading& fast, float x, float y, float z,
-                            const float colour[3]);
+// Whether the settings are of those kinds and the renderer rounds to nearest just now, as nearly
+// every renderer does: then the SSE unit's own arithmetic gives the default state's bits.
+bool FastPathRoundsToNearest(const FastShading& fast);
 
 // The point divided by the divisors, each quotient rounded to the nearest double and that to
-// the nearest float, as the general path does in its own state: for points that the fast path
-// takes, the first where the renderer rounds to nearest, the second in any rounding mode.
+// the nearest float, as the general path does in its own state, for points that the fast path
+// takes: the first where the fast path rounds to nearest, the second in any rounding mode.
 void ScaleToNearest(const FastShading& fast, float x, float y, float z, float scaled[3]);
 void ScaleInAnyRounding(const FastShading& fast, float x, float y, float z, float scaled[3]);
 

@@ -160,16 +160,18 @@ PreparedShading PrepareShading(const ShaderParameters& parameters) {
 int ShadeSample(const PreparedShading& shading, float x, float y, float z, float colour[3],
                 const std::uint32_t* source, std::uint32_t* destination,
                 const HostSamplerFunctions& samplers) {
-  if (TakesFastPathToNearest(shading.fast, x, y, z, colour)) [[likely]] {
+  if (PassesFastGates(shading.fast, x, y, z, colour)) [[likely]] {
     float scaled[3];
     ScaleToNearest(shading.fast, x, y, z, scaled);
-    float samples[2] = {};
-    Sample(samplers, scaled, samples);
-    if (!ShadeToNearest(shading.fast, samples, colour, source, destination)) [[unlikely]]
-      ShadeAnySample(shading, samples, colour, source, destination);
-  } else {
-    ShadeOffTheNearestPath(shading, x, y, z, colour, source, destination, samplers);
+    if (FastPathRoundsToNearest(shading.fast)) [[likely]] {
+      float samples[2] = {};
+      Sample(samplers, scaled, samples);
+      if (!ShadeToNearest(shading.fast, samples, colour, source, destination)) [[unlikely]]
+        ShadeAnySample(shading, samples, colour, source, destination);
+      return 1;
+    }
   }
+  ShadeOffTheNearestPath(shading, x, y, z, colour, source, destination, samplers);
   return 1;
 }
 

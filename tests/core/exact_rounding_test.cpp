@@ -123,7 +123,7 @@ std::optional<Shaded> ShadeOnFastPathAlone(const PreparedShading& shading,
   InRendererState([&] {
     const auto [x, y, z] = kPoint;
     if (!TakesFastPath(shading.fast, x, y, z, colour.data())) return;
-    const bool nearest = TakesFastPathToNearest(shading.fast, x, y, z, colour.data());
+    const bool nearest = FastPathRoundsToNearest(shading.fast);
     float scaled[3];
     if (nearest)
       ScaleToNearest(shading.fast, x, y, z, scaled);
