@@ -1,7 +1,52 @@
 # Where the third-party libraries are found: Debian's packages by default, each location a
 # cache variable for machines laid out otherwise. Header-only libraries reach the cross build
 # through folders of their own, never through /usr/include, whose other headers are the
-# build machine's and would shadow MinGW's.
+# build machine's and would shadow MinGW's. The core's come first: the DLL's own build needs
+# them and nothing after.
+
+# vael_require_files(FILE...): stops the configuration at the first file that is missing.
+function(vael_require_files)
+  foreach(required ${ARGN})
+    if(NOT EXISTS ${required})
+      message(FATAL_ERROR
+        "${required} is missing: run scripts/setup.sh, or set its folder's cache variable")
+    endif()
+  endforeach()
+endfunction()
+
+# vael_linked_headers(NAME PARENT FOLDER): the target third_party_NAME, whose include folder
+# holds only a link to PARENT/FOLDER, for a library included as <FOLDER/...> whose PARENT holds
+# other headers too.
+function(vael_linked_headers name parent folder)
+  set(linked ${CMAKE_BINARY_DIR}/third_party/${name})
+  file(MAKE_DIRECTORY ${linked})
+  file(CREATE_LINK ${parent}/${folder} ${linked}/${folder} SYMBOLIC)
+  add_library(third_party_${name} INTERFACE)
+  target_include_directories(third_party_${name} SYSTEM INTERFACE ${linked})
+endfunction()
+
+# fast_float (decimal text to binary) and Dragonbox (binary to the shortest decimal), both
+# header-only: the core's number text.
+if(WIN32)
+  set(VAEL_FAST_FLOAT_INCLUDE_DIR /usr/include CACHE PATH
+      "Folder that holds fast_float's fast_float/ folder")
+  set(VAEL_DRAGONBOX_INCLUDE_DIR /usr/include/dragonbox-1.1.3 CACHE PATH
+      "Folder that holds Dragonbox's dragonbox/ folder")
+  vael_require_files(${VAEL_FAST_FLOAT_INCLUDE_DIR}/fast_float/fast_float.h
+                     ${VAEL_DRAGONBOX_INCLUDE_DIR}/dragonbox/dragonbox.h)
+  vael_linked_headers(fast_float ${VAEL_FAST_FLOAT_INCLUDE_DIR} fast_float)
+  add_library(FastFloat::fast_float ALIAS third_party_fast_float)
+  add_library(third_party_dragonbox INTERFACE)
+  target_include_directories(third_party_dragonbox SYSTEM INTERFACE ${VAEL_DRAGONBOX_INCLUDE_DIR})
+  add_library(dragonbox::dragonbox ALIAS third_party_dragonbox)
+else()
+  find_package(FastFloat REQUIRED)
+  find_package(dragonbox REQUIRED)
+endif()
+if(VAEL_DLL_ONLY)
+  return()
+endif()
+
 if(WIN32)
   set(VAEL_STB_INCLUDE_DIR /usr/include/stb CACHE PATH
       "Folder with stb's single-file headers (stb_image_write.h, stb_perlin.h)")
@@ -9,26 +54,17 @@ if(WIN32)
   set(VAEL_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
       "GoogleTest's sources, which the cross build compiles for itself")
 
-  foreach(required ${VAEL_STB_INCLUDE_DIR}/stb_image_write.h ${VAEL_STB_INCLUDE_DIR}/stb_perlin.h
-                   ${VAEL_CLI11_INCLUDE_DIR}/CLI/CLI.hpp ${VAEL_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
-    if(NOT EXISTS ${required})
-      message(FATAL_ERROR
-        "${required} is missing: run scripts/setup.sh, or set its folder's cache variable")
-    endif()
-  endforeach()
+  vael_require_files(${VAEL_STB_INCLUDE_DIR}/stb_image_write.h ${VAEL_STB_INCLUDE_DIR}/stb_perlin.h
+                     ${VAEL_CLI11_INCLUDE_DIR}/CLI/CLI.hpp
+                     ${VAEL_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
 
   # stb: image files for the stand-in renderer and the tests, Perlin noise for its clouds.
   add_library(third_party_stb INTERFACE)
   target_include_directories(third_party_stb SYSTEM INTERFACE ${VAEL_STB_INCLUDE_DIR})
   add_library(stb::stb ALIAS third_party_stb)
 
-  # CLI11 is included as <CLI/CLI.hpp>: a folder holding only a link to CLI/ stands in for
-  # its parent, so that nothing else from that parent reaches the compiler.
-  set(cli11_folder ${CMAKE_BINARY_DIR}/third_party/cli11)
-  file(MAKE_DIRECTORY ${cli11_folder})
-  file(CREATE_LINK ${VAEL_CLI11_INCLUDE_DIR}/CLI ${cli11_folder}/CLI SYMBOLIC)
-  add_library(third_party_cli11 INTERFACE)
-  target_include_directories(third_party_cli11 SYSTEM INTERFACE ${cli11_folder})
+  # CLI11, the stand-in renderer's command line.
+  vael_linked_headers(cli11 ${VAEL_CLI11_INCLUDE_DIR} CLI)
   add_library(CLI11::CLI11 ALIAS third_party_cli11)
 
   # GoogleTest, compiled by the cross compiler like the tests themselves.

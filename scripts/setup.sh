@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs whatever the build and the tests need and is missing on this Debian 12 machine:
 # the MinGW-w64 i686 cross toolchain, 32-bit Wine with its own fonts, Xvfb, CMake, GoogleTest,
-# Benchmark, stb, CLI11, clang, Python with a Markdown parser for packaging, and GMP with MPFR,
-# the exact arithmetic that the rounding tests compare with.
+# Benchmark, stb, CLI11, fast_float and Dragonbox (the core's number text), clang, Python with a
+# Markdown parser for packaging, and GMP with MPFR, the exact arithmetic that the rounding tests
+# compare with.
 set -euo pipefail
 
 packages=(cmake g++ make g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb xauth googletest libgtest-dev libbenchmark-dev libstb-dev
-  libcli11-dev icoutils clang libclang-rt-14-dev locales python3 python3-markdown-it libgmp-dev
-  libmpfr-dev)
+  libcli11-dev libfast-float-dev libdragonbox-dev icoutils clang libclang-rt-14-dev locales python3
+  python3-markdown-it libgmp-dev libmpfr-dev)
 
 missing=()
 for package in "${packages[@]}"; do
