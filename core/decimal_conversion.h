@@ -1,28 +1,20 @@
-// Exact conversions between decimal digits and binary floating point, in integer arithmetic
-// alone: decimal to float or double rounded once, floats written with two decimals or in the
-// shortest exponent form that reads back. The C++ runtime's conversion functions would do,
-// but they bring its exception support with them, which keeps a handle and memory each time
-// a DLL holding it is freed.
+// Conversions between decimal digits and binary floating point, exact and free of the C++
+// runtime's exception support (which keeps a handle and memory each time a DLL holding it is
+// freed): decimal to float or double rounded once, floats written with two decimals or in the
+// shortest exponent form that reads back.
 #pragma once
 
 #include <string_view>
 
 namespace vael {
 
-// A decimal number: (integer digits, then fraction digits) x 10^exponent. The digits are
-// '0' to '9', any number of them, none at all meaning zero.
-struct DecimalNumber {
-  bool negative = false;
-  std::string_view integerDigits;
-  std::string_view fractionDigits;
-  long long exponent = 0;
-};
-
-// The number rounded to the nearest Real (float or double), ties to even; an infinity when it
-// rounds beyond the largest finite value, zero (with the number's sign) when it rounds below
-// the smallest subnormal one.
-template <typename Real>
-Real RoundedDecimal(const DecimalNumber& number);
+// number: digits with at most one '.', at least one digit, then an optional exponent ('e' or
+// 'E', an optional sign, digits); no sign of its own. Sets value to it rounded to the nearest
+// float or double, ties to even: an infinity when it rounds beyond the largest finite value,
+// zero when it rounds below the smallest subnormal one. An exponent of many digits saturates
+// far beyond both: only a text of about 2^28 digits or more could tell.
+void ReadDecimal(std::string_view number, float& value);
+void ReadDecimal(std::string_view number, double& value);
 
 // Writes value (finite) as printf's "%.2f" writes it: the exact value rounded to hundredths,
 // ties to even, with a '-' for every negative value, zeros included. Returns the end; writes

@@ -24,24 +24,13 @@ enum class NumberKind { None, Decimal, Infinity, NotANumber };
 struct NumberToken {
   NumberKind kind = NumberKind::None;
   bool negative = false;
-  DecimalNumber decimal;
+  const char* unsignedBegin = nullptr;  // a Decimal without its sign: digits, point, exponent
   const char* end = nullptr;
 };
 
 const char* SkipDigits(const char* p) {
   while (IsDigit(*p)) ++p;
   return p;
-}
-
-std::string_view Digits(const char* begin, const char* end) {
-  return {begin, static_cast<std::size_t>(end - begin)};
-}
-
-// Reads an exponent's digits, saturating far beyond any double's range.
-long long ExponentValue(const char* p, const char* end) {
-  long long value = 0;
-  for (; p != end; ++p) value = value < 100000000 ? value * 10 + (*p - '0') : value;
-  return value;
 }
 
 NumberToken ScanNumber(const char* p) {
@@ -68,42 +57,36 @@ NumberToken ScanNumber(const char* p) {
   }
   if (integerEnd == integerBegin && fractionEnd == fractionBegin) return token;
   token.kind = NumberKind::Decimal;
+  token.unsignedBegin = integerBegin;
   token.end = fractionEnd;
-
-  long long exponent = 0;
   if (*fractionEnd == 'e' || *fractionEnd == 'E') {
-    const char* q = fractionEnd + 1;
-    const bool negativeExponent = *q == '-';
-    if (*q == '+' || *q == '-') ++q;
-    const char* exponentEnd = SkipDigits(q);
-    if (exponentEnd != q) {
-      exponent = ExponentValue(q, exponentEnd);
-      if (negativeExponent) exponent = -exponent;
-      token.end = exponentEnd;
-    }
+    const char* exponentDigits = fractionEnd + 1;
+    if (*exponentDigits == '+' || *exponentDigits == '-') ++exponentDigits;
+    const char* exponentEnd = SkipDigits(exponentDigits);
+    if (exponentEnd != exponentDigits) token.end = exponentEnd;
   }
-  token.decimal = {token.negative, Digits(integerBegin, integerEnd),
-                   Digits(fractionBegin, fractionEnd), exponent};
   return token;
 }
 
 template <typename Real>
 const char* ReadNumberAs(const char* text, Real& value) {
   const NumberToken token = ScanNumber(text);
+  Real magnitude = 0;
   switch (token.kind) {
     case NumberKind::None:
       return nullptr;
-    case NumberKind::Infinity:
-      value = token.negative ? -std::numeric_limits<Real>::infinity()
-                             : std::numeric_limits<Real>::infinity();
-      return token.end;
     case NumberKind::NotANumber:
       value = std::copysign(std::numeric_limits<Real>::quiet_NaN(), token.negative ? -1 : 1);
       return token.end;
+    case NumberKind::Infinity:
+      magnitude = std::numeric_limits<Real>::infinity();
+      break;
     case NumberKind::Decimal:
+      ReadDecimal({token.unsignedBegin, static_cast<std::size_t>(token.end - token.unsignedBegin)},
+                  magnitude);
       break;
   }
-  value = RoundedDecimal<Real>(token.decimal);
+  value = token.negative ? -magnitude : magnitude;
   return token.end;
 }
 

@@ -37,7 +37,7 @@ long long DecimalMagnitude(std::string_view text) {
 }
 
 // The standard library's reading, out of range meaning an infinity or a zero as the text is
-// huge or tiny: what the reader did before it was written by hand.
+// huge or tiny.
 template <typename Real>
 Real StandardReading(const std::string& text) {
   Real value = 0;
@@ -117,8 +117,9 @@ TEST(DecimalReading, RoundsHardCasesAsTheStandardLibrary) {
   }
 }
 
-// Up to a thousand digits, more than the 800 the reader keeps; digits that make ties and
-// near-ties likely; exponents far beyond both ranges.
+// Up to a thousand digits, more than the 767 significant digits of the longest midpoint
+// between two doubles; digits that make ties and near-ties likely; exponents far beyond both
+// ranges.
 TEST(DecimalReading, RoundsRandomTextAsTheStandardLibrary) {
   std::mt19937 random = Generator();
   const char* const digitSets[] = {"0123456789", "0000000005", "9999999990", "5000000000"};
@@ -176,6 +177,18 @@ TEST(DecimalWriting, WritesFloatsAsTheStandardLibrary) {
   for (float value : {0.0f, -0.0f, std::numeric_limits<float>::denorm_min(),
                       std::numeric_limits<float>::max(), 0.005f, 0.015f, 0.125f, 0.375f})
     ExpectWrittenAsTheStandardLibrary(value);
+}
+
+// A float is m x 2^e, and the two decimals are worked out one way while e is negative and
+// another from e = 0 up; while e is negative, from e = -32 down every float is below half a
+// hundredth. So floats of the smallest and the largest m and two odd ones on either side of
+// those edges, and on either side of each 32-bit word's edge in a whole number, up to the
+// largest float.
+TEST(DecimalWriting, WritesTwoDecimalsAsTheStandardLibraryWhereTheArithmeticChanges) {
+  for (int e : {-33, -32, -31, -1, 0, 1, 8, 31, 32, 63, 64, 95, 96, 104})
+    for (std::uint32_t m : {0x800000u, 0x800001u, 0xABCDEFu, 0xFFFFFFu})
+      for (float sign : {1.0f, -1.0f})
+        ExpectWrittenAsTheStandardLibrary(sign * std::ldexp(static_cast<float>(m), e));
 }
 
 }  // namespace
