@@ -8,13 +8,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "core/number_text.h"
+#include "tests/support/read_number_check.h"
 
 namespace vael {
 
@@ -51,11 +51,7 @@ Real StandardReading(const std::string& text) {
 
 template <typename Real>
 void ExpectReadAsTheStandardLibrary(const std::string& text) {
-  Real read = 0;
-  ASSERT_EQ(ReadNumber(text.c_str(), read), text.c_str() + text.size()) << text;
-  const Real expected = StandardReading<Real>(text);
-  EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
-      << text << ": read " << std::hexfloat << read << ", the standard library reads " << expected;
+  ExpectReadAs(text, StandardReading<Real>(text), "the standard library");
 }
 
 // The exact decimal digits of a double, in exponent form.
