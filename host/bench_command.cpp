@@ -1,22 +1,23 @@
 // vael-host bench: what a sample costs through the shader DLL against calling the same two
 // samplers directly, once with constant samplers (the call and the cloud rule alone) and once
-// with the preview's noise samplers (the share of that overhead in a realistic sample); how
-// many pixels a preview renders per second on one and on two threads; and what the DLL
-// weighs and costs to load. The figures come as a markdown table, followed by the processor
-// and what one read of the SSE control register costs on it.
+// with the preview's noise samplers (the share of that overhead in a realistic sample), and
+// through other shader DLLs that take turns with it in the same runs; how many pixels a preview
+// renders per second on one and on two threads; and what the DLL weighs and costs to load. The
+// figures come as a markdown table, followed by the processor and what one read of the SSE
+// control register costs on it.
 #include <windows.h>
 
 #include <cpuid.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ constexpr std::size_t kPointCount = 4096;
 
 struct BenchSettings {
   std::string library = LibraryBesideProgram();
+  std::vector<std::string> others;  // timed beside it, in the same runs
   int samples = 1000000;
   int repeats = 7;
 };
@@ -120,12 +122,10 @@ volatile float resultSink;
 
 // The best time of each work over repeats runs, after one warm-up run; the works take turns
 // within a run, so that a slow stretch of the machine slows them alike.
-template <std::size_t N>
-std::array<double, N> BestSeconds(int repeats, const std::array<std::function<void()>, N>& works) {
-  std::array<double, N> best;
-  best.fill(std::numeric_limits<double>::infinity());
+std::vector<double> BestSeconds(int repeats, const std::vector<std::function<void()>>& works) {
+  std::vector<double> best(works.size(), std::numeric_limits<double>::infinity());
   for (int run = -1; run < repeats; ++run) {
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < works.size(); ++i) {
       const double seconds = SecondsTaken(works[i]);
       if (run >= 0) best[i] = std::min(best[i], seconds);
     }
@@ -138,29 +138,40 @@ void PrintRow(const std::string& what, const std::string& figure) {
   std::cout << "| " << what << " | " << figure << " |\n";
 }
 
-void PrintSamplerRows(const std::string& name, const ShaderLibrary& shader,
+// The DLL under test first, then the others, each started with the default settings.
+using Libraries = std::vector<std::unique_ptr<ShaderLibrary>>;
+
+void PrintSamplerRows(const std::string& name, const Libraries& libraries,
                       const HostSamplerFunctions& table, const BenchSettings& settings) {
   const HostSamplerFunctions samplers = Opaque(table);
   const SurfacePoints points = MakeSurfacePoints();
   const int samples = settings.samples;
-  const auto [library, direct] = BestSeconds<2>(
-      settings.repeats,
-      {[&] { resultSink = ShadeThroughLibrary(shader, samplers, points.object, samples); },
-       [&] { resultSink = SampleDirectly(samplers, points.sampled, samples); }});
+  std::vector<std::function<void()>> works;
+  for (const auto& library : libraries)
+    works.push_back(
+        [&] { resultSink = ShadeThroughLibrary(*library, samplers, points.object, samples); });
+  works.push_back([&] { resultSink = SampleDirectly(samplers, points.sampled, samples); });
+  const std::vector<double> seconds = BestSeconds(settings.repeats, works);
+  const double direct = seconds.back();
   const std::string prefix = name + " samplers: ns per sample ";
-  PrintRow(prefix + "through the DLL", TwoDecimals(library * 1e9 / samples));
+  PrintRow(prefix + "through the DLL", TwoDecimals(seconds[0] * 1e9 / samples));
   PrintRow(prefix + "calling them directly", TwoDecimals(direct * 1e9 / samples));
-  const double ratio = library / direct;
-  PrintRow(name + " samplers: ratio", TwoDecimals(ratio));
+  PrintRow(name + " samplers: ratio", TwoDecimals(seconds[0] / direct));
+  for (std::size_t i = 1; i < libraries.size(); ++i) {
+    const std::string& other = settings.others[i - 1];
+    PrintRow(prefix + "through " + other, TwoDecimals(seconds[i] * 1e9 / samples));
+    PrintRow(name + " samplers: ratio for " + other, TwoDecimals(seconds[i] / direct));
+  }
 }
 
 // The preview that the throughput is measured on: the size a user looks at.
 constexpr ImageSize kPreviewSize = {640, 480};
 
 void PrintPreviewRows(const ShaderLibrary& shader, int repeats) {
-  const auto [one, two] =
-      BestSeconds<2>(repeats, {[&] { RenderPreview(shader, kPreviewScene, kPreviewSize, 1); },
-                               [&] { RenderPreview(shader, kPreviewScene, kPreviewSize, 2); }});
+  const std::vector<double> seconds =
+      BestSeconds(repeats, {[&] { RenderPreview(shader, kPreviewScene, kPreviewSize, 1); },
+                            [&] { RenderPreview(shader, kPreviewScene, kPreviewSize, 2); }});
+  const double one = seconds[0], two = seconds[1];
   constexpr double kPixels = double{kPreviewSize.width} * kPreviewSize.height;
   const std::string preview =
       "preview " + WholeText(kPreviewSize.width) + "x" + WholeText(kPreviewSize.height);
@@ -183,7 +194,7 @@ LibraryCost MeasureLibrary(const std::string& path, int repeats) {
   const std::runtime_error failure("cannot measure the loading of '" + path + "'");
   WIN32_FILE_ATTRIBUTE_DATA attributes;
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes)) throw failure;
-  const std::array<std::function<void()>, 1> loadAndUnload = {[&] {
+  const std::vector<std::function<void()>> loadAndUnload = {[&] {
     const HMODULE module = LoadLibraryA(path.c_str());
     if (module == nullptr) throw failure;
     FreeLibrary(module);
@@ -212,10 +223,10 @@ float SseChain(int steps) {
 
 double ControlReadNanoseconds(int repeats) {
   constexpr int kSteps = 10000000;
-  const auto [plain, reading] =
-      BestSeconds<2>(repeats, {[] { resultSink = SseChain<false>(kSteps); },
-                               [] { resultSink = SseChain<true>(kSteps); }});
-  return (reading - plain) * 1e9 / kSteps;
+  const std::vector<double> seconds = BestSeconds(
+      repeats,
+      {[] { resultSink = SseChain<false>(kSteps); }, [] { resultSink = SseChain<true>(kSteps); }});
+  return (seconds[1] - seconds[0]) * 1e9 / kSteps;
 }
 
 // The processor's brand string, as the processor itself gives it.
@@ -236,16 +247,19 @@ void RunBench(const BenchSettings& settings) {
   {
     // Loaded before anything is printed, so that a library that does not load or lacks an
     // export is reported alone; unloaded again before its loading is measured.
-    const ShaderLibrary shader(settings.library);
+    Libraries libraries;
+    libraries.push_back(std::make_unique<ShaderLibrary>(settings.library));
+    for (const std::string& other : settings.others)
+      libraries.push_back(std::make_unique<ShaderLibrary>(other));
     std::cout << settings.library << ": best of " << WholeText(settings.repeats) << " runs of "
               << WholeText(settings.samples) << " samples and of " << WholeText(settings.repeats)
               << " previews, best of " << WholeText(kLoads) << " loads\n\n"
               << "| Measure | Figure |\n|---|---|\n";
-    shader.Start(kDefaultParameters);
-    PrintSamplerRows("constant", shader, kConstantSamplers, settings);
-    PrintSamplerRows("noise", shader, kNoiseSamplers, settings);
-    PrintPreviewRows(shader, settings.repeats);
-    shader.Close();
+    for (const auto& library : libraries) library->Start(kDefaultParameters);
+    PrintSamplerRows("constant", libraries, kConstantSamplers, settings);
+    PrintSamplerRows("noise", libraries, kNoiseSamplers, settings);
+    PrintPreviewRows(*libraries[0], settings.repeats);
+    for (const auto& library : libraries) library->Close();
   }
   const LibraryCost cost = MeasureLibrary(settings.library, kLoads);
   PrintRow("the DLL: size in bytes", WholeText(static_cast<long long>(cost.bytes)));
@@ -253,7 +267,8 @@ void RunBench(const BenchSettings& settings) {
            TwoDecimals(cost.aloneSeconds * 1000.0));
   PrintRow("the DLL: ms to load and unload, the common dialogs already loaded",
            TwoDecimals(cost.besideDialogsSeconds * 1000.0));
-  std::cout << "\n" << ProcessorName() << ": one read of the SSE control register (stmxcsr) "
+  std::cout << "\n"
+            << ProcessorName() << ": one read of the SSE control register (stmxcsr) "
             << "among dependent SSE operations costs "
             << TwoDecimals(ControlReadNanoseconds(settings.repeats)) << " ns\n";
 }
@@ -266,7 +281,13 @@ void AddBenchCommand(CLI::App& app) {
       RunBench);
   command->footer(
       "A sample through the library against calling its samplers directly, a 640x480 preview\n"
-      "on one and on two threads, and loading the library; the figures as a markdown table.");
+      "on one and on two threads, and loading the library; the figures as a markdown table.\n"
+      "Libraries given with --against take turns with it in the same runs: their figures can be\n"
+      "compared with its figures, where separate runs would differ by more than they do.");
+  command
+      ->add_option("--against", settings->others,
+                   "another shader library to time samples through beside it (repeatable)")
+      ->type_name("PATH");
   command->add_option("--samples", settings->samples, "samples per timed run")
       ->check(CLI::Range(1, 100000000));
   command

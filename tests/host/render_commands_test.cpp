@@ -185,6 +185,23 @@ TEST(PreviewThreads, EveryThreadCountGivesTheSameFileAndCounts) {
   }
 }
 
+// A library given with --against is timed in the same runs as the one under test, both with
+// constant and with noise samplers, each row with a figure.
+TEST(HostBench, TimesAnotherLibraryInTheSameRuns) {
+  const ScratchFile other(".dll");
+  ASSERT_TRUE(CopyFileA(kDll.c_str(), other.path().c_str(), FALSE));
+  const HostRun run = RunHost(
+      {"bench", "--dll", kDll, "--samples", "2000", "--repeats", "1", "--against", other.path()});
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  for (const std::string row :
+       {"constant samplers: ns per sample through ", "constant samplers: ratio for ",
+        "noise samplers: ns per sample through ", "noise samplers: ratio for "}) {
+    const std::size_t at = run.output.find("| " + row + other.path() + " | ");
+    ASSERT_NE(at, std::string::npos) << row << "\n" << run.output;
+    EXPECT_GT(std::stod(run.output.substr(at + row.size() + other.path().size() + 5)), 0.0) << row;
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> arguments;  // "DLL" stands for the real vael.dll
@@ -285,6 +302,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"edit", "# 1", "# 2"},
                     2,
                     "edit: The following argument was not expected: # 2"},
+        FailureCase{"BenchMissingOther",
+                    {"bench", "--dll", "DLL", "--against", "Z:\\no\\such\\folder\\other.dll"},
+                    1,
+                    "cannot load shader library 'Z:\\no\\such\\folder\\other.dll'"},
         FailureCase{"BenchCountNotWhole",
                     {"bench", "--samples", "1.5"},
                     2,
