@@ -121,11 +121,14 @@ float SampleDirectly(HostSamplerFunctions samplers, const std::vector<Point>& po
 volatile float resultSink;
 
 // The best time of each work over repeats runs, after one warm-up run; the works take turns
-// within a run, so that a slow stretch of the machine slows them alike.
+// within a run, so that a slow stretch of the machine slows them alike, and each run starts
+// with the next work, since a work runs faster or slower after some works than after others.
 std::vector<double> BestSeconds(int repeats, const std::vector<std::function<void()>>& works) {
-  std::vector<double> best(works.size(), std::numeric_limits<double>::infinity());
+  const std::size_t count = works.size();
+  std::vector<double> best(count, std::numeric_limits<double>::infinity());
   for (int run = -1; run < repeats; ++run) {
-    for (std::size_t i = 0; i < works.size(); ++i) {
+    for (std::size_t turn = 0; turn < count; ++turn) {
+      const std::size_t i = (static_cast<std::size_t>(run + 1) + turn) % count;
       const double seconds = SecondsTaken(works[i]);
       if (run >= 0) best[i] = std::min(best[i], seconds);
     }
