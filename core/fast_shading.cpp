@@ -1,7 +1,7 @@
 // The fast path takes what its gates let through, each gate a test on the bits of floats:
-// - settings: every divisor finite and nonzero; a threshold t from 2^-126 to 1 and a band edge
-//   from 2^-126 up, with S = t + sharpness (rounded to double) positive and at most 2^40 t;
-//   cloud channels k +0 or from 2^-102 to FLT_MAX;
+// - settings: every divisor finite and nonzero; a threshold t from 2^-126 to 1, a sharpness
+//   zero or normal and a band edge from 2^-126 up, with S = t + sharpness (rounded to double)
+//   positive and at most 2^40 t; cloud channels k +0 or from 2^-102 to FLT_MAX;
 // - point coordinates that are zero or whose quotients by their divisors lie from
 //   2^-126 (1 + 2^-21) to FLT_MAX (1 - 2^-21), judged before the samplers are called;
 // - surface channels s +0 or from 2^-46 to FLT_MAX: blue judged with the point, red and green
@@ -171,6 +171,7 @@ int NearFloatMidpointLanes(WordQuad lowWords) {
 
 // Where the renderer rounds to nearest: the SSE unit's own conversions and multiplication.
 struct RoundingByHardware {
+  static constexpr bool kToNearest = true;
   static __m128 NearestFloats(DoublePair values) { return _mm_cvtpd_ps(values); }
   static __m128 Coverage(__m128 a, __m128 b) { return _mm_mul_ss(a, b); }
 };
@@ -180,6 +181,7 @@ struct RoundingByHardware {
 // dropped ones pass the midpoint, or reach it with the kept ones odd; a carry out of the
 // significand steps the exponent, as rounding up to a power of two does. A zero gives +0.
 struct RoundingByIntegers {
+  static constexpr bool kToNearest = false;
   static WordPair NearestBits(DoublePair values) {
     const WordPair magnitudes = WordsOf(MagnitudesOf(values));
     const WordPair lastKept = _mm_and_si128(_mm_srli_epi64(magnitudes, kDroppedBits), BothWords(1));
@@ -222,6 +224,23 @@ WordPair NearestQuotientMagnitudes(const FastShading& fast, int first, DoublePai
   return _mm_add_epi64(truncated, increment);
 }
 
+// Near a tie, where the renderer rounds to nearest: the weight and the blends evaluated exactly
+// by core/exact_rounding, which is written for that mode. For what the gates let through (every
+// float zero or normal, every product of two of them a normal double, every result zero or
+// normal) it raises nothing but inexact, and flush-to-zero and denormals-are-zero change
+// nothing, so it needs no state of its own. Ties are rare, but whole-number colours (8-bit
+// pictures) blended by a weight of few bits land exactly on them now and then.
+[[gnu::noinline, gnu::cold]] void ShadeNearTies(const FastShading& fast, float coverage, bool below,
+                                                bool shaded, float colour[3],
+                                                const std::uint32_t* source,
+                                                std::uint32_t* destination) {
+  if (!shaded) return;
+  const float weight = below ? coverage : RoundedQuotient(coverage, fast.threshold, fast.sharpness);
+  for (int channel = 0; channel < 3; ++channel)
+    colour[channel] = ExactBlend(weight, static_cast<float>(fast.cloud[channel]), colour[channel]);
+  *destination = *source;
+}
+
 // The rule for gated samples, without a jump on the coverage, which is as noisy as the
 // samples and would be mispredicted often: every weight is worked out and masks select. Beyond
 // the band the exact v / (t + sharpness) is at least 1, and so is the float nearest to its
@@ -240,6 +259,8 @@ WordPair NearestQuotientMagnitudes(const FastShading& fast, int first, DoublePai
 // 1 - w >= 2^-24 and (1 - w) k >= 2^-126; otherwise it is w s. Rounding is monotone, so the
 // approximations are too, and they stay below FLT_MAX (1 + 2^-25), which rounds to FLT_MAX.
 // A false alarm (the band weight's test where the sample is not in the band) only costs time.
+// Near a tie the exact evaluation decides where the renderer rounds to nearest, and the general
+// path in every other mode.
 template <typename Rounding>
 bool ShadeWith(const FastShading& fast, const float samples[2], float colour[3],
                const std::uint32_t* source, std::uint32_t* destination) {
@@ -269,8 +290,13 @@ bool ShadeWith(const FastShading& fast, const float samples[2], float colour[3],
   const __m128 lowWords = _mm_shuffle_ps(_mm_castpd_ps(redGreen),
                                          _mm_castpd_ps(_mm_unpacklo_pd(blue, bandApproximation)),
                                          _MM_SHUFFLE(2, 0, 2, 0));
-  if (NearFloatMidpointLanes(_mm_castps_si128(lowWords)) != 0) [[unlikely]]
-    return false;
+  if (NearFloatMidpointLanes(_mm_castps_si128(lowWords)) != 0) [[unlikely]] {
+    if constexpr (!Rounding::kToNearest) return false;
+    const auto holds = [](__m128 mask) { return _mm_cvtsi128_si32(_mm_castps_si128(mask)) != 0; };
+    ShadeNearTies(fast, _mm_cvtss_f32(coverage), holds(below), holds(shaded), colour, source,
+                  destination);
+    return true;
+  }
   _mm_storel_pi(reinterpret_cast<__m64*>(colour), Rounding::NearestFloats(redGreen));
   _mm_store_ss(colour + 2, Rounding::NearestFloats(blue));
   const auto shadedBits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_castps_si128(shaded)));
@@ -322,11 +348,14 @@ FastShading PrepareFastShading(const ShaderParameters& parameters, const double 
   const float cloud[3] = {parameters.red, parameters.green, parameters.blue};
   for (int lane = 0; lane < 4; ++lane) fast.cloud[lane] = cloud[std::min(lane, 2)];
   const float threshold = parameters.threshold;
+  const float sharpness = parameters.sharpness;
   fast.threshold = threshold;
+  fast.sharpness = sharpness;
   fast.shadedBelow = std::max(threshold, bandEdge);
-  if (!IsFinite(threshold) || !IsFinite(parameters.sharpness)) return fast;
-  const double sum = double{threshold} + double{parameters.sharpness};
+  if (!IsFinite(threshold) || !IsFinite(sharpness)) return fast;
+  const double sum = double{threshold} + double{sharpness};
   usable = usable && sum > 0 && threshold >= kLeastNormal && threshold <= 1 &&
+           (sharpness == 0 || Magnitude(sharpness) >= kLeastNormal) &&
            threshold >= sum * kLeastBandShare && bandEdge >= kLeastNormal && FastCloud(cloud);
   if (!usable) return fast;
   // 1 / S is at least 2^-40, so band weights are at least 2^-41, and v R at least 2^-120.

@@ -20,7 +20,7 @@ struct FastGate {
 struct FastShading {
   bool usable;  // whether the settings are of the kinds the fast path takes
   // Converted to integers, (-1/4, -3/4) tells rounding to nearest from the other modes;
-  // (0, 0), where the settings are not usable, tells nothing is.
+  // settings that are not usable hold (0, 0), which no mode converts as it does.
   alignas(16) double roundingProbe[2];
   // By when the words are at hand: the point's magnitudes and the surface's blue before the
   // samplers are called, the samples and the surface's red and green after.
@@ -35,6 +35,7 @@ struct FastShading {
   alignas(16) double cloud[4];  // red, green, blue, blue
   double bandReciprocal;        // 1 / (threshold + sharpness rounded to double)
   float threshold;
+  float sharpness;
   float shadedBelow;  // coverages below this are shaded: the larger of threshold and band edge
 };
 
@@ -62,10 +63,10 @@ void ScaleToNearest(const FastShading& fast, float x, float y, float z, float sc
 void ScaleInAnyRounding(const FastShading& fast, float x, float y, float z, float scaled[3]);
 
 // The cloud rule for samples a, b over a surface that the fast path takes: colour and
-// destination as ShadeSample describes them. False, with nothing written, where a sample is
-// not of the kinds it takes or a result lies too near a tie between two floats to be decided
-// here: the general path decides those. The first where the renderer rounds to nearest, the
-// second in any rounding mode.
+// destination as ShadeSample describes them. False, with nothing written, where a sample or the
+// rest of the surface is not of the kinds it takes, and, in any rounding mode (the second), where
+// a result lies too near a tie between two floats to be decided there: the general path decides
+// those. Where the fast path rounds to nearest (the first), ties are decided exactly in line.
 bool ShadeToNearest(const FastShading& fast, const float samples[2], float colour[3],
                     const std::uint32_t* source, std::uint32_t* destination);
 bool ShadeInAnyRounding(const FastShading& fast, const float samples[2], float colour[3],

@@ -699,7 +699,9 @@ TEST_P(ExactRounding, SamplersGetThePointDividedByTheScalesRoundedToNearest) {
 // or normal: samples of 2^-40 (a weight of 2^-80) blend a black cloud over a surface of 2^-46 to
 // exactly 2^-126, the least normal float; a step below either bound the blend is subnormal,
 // which flush-to-zero would lose, and the general path takes it. Samples from 2^K on, 2K at
-// most 126 less the exponent of 1 / (threshold + sharpness), go to the general path too.
+// most 126 less the exponent of 1 / (threshold + sharpness), go to the general path too, as do
+// all samples where the sharpness is subnormal (denormals-are-zero would make it 0 for the
+// exact evaluation of a tie).
 struct GateEdgeCase {
   const char* what;
   float threshold, sharpness;
@@ -719,6 +721,7 @@ TEST_P(ExactCases, SamplesAndSurfacesAtTheFastPathsBoundsShadeExactly) {
       {"samples a step below 2^53, 1 / S = 2^19", 0x1p-20f, 0x1p-20f, below(0x1p53f),
        below(0x1p53f), 1.0f, true},
       {"a sample of 2^53, 1 / S = 2^19", 0x1p-20f, 0x1p-20f, 0x1p53f, 1.0f, 1.0f, false},
+      {"a subnormal sharpness", 0.5f, 0x1p-140f, 0x1p-1f, 0x1p-1f, 1.0f, false},
   };
   // clang-format on
   ExactOracle oracle;
@@ -733,6 +736,25 @@ TEST_P(ExactCases, SamplesAndSurfacesAtTheFastPathsBoundsShadeExactly) {
               ShadedByOracle(oracle, parameters, c.a, c.b, surface));
     EXPECT_EQ(ShadeOnFastPathAlone(PrepareShading(parameters), surface).has_value(), c.fastPath);
   }
+}
+
+// Whole-number colours, as from 8-bit pictures, blended by a weight of few bits land exactly
+// on ties now and then: 120 + 80 (3/8 + 2^-21) = 150 + 5 2^-17 lies halfway between two floats.
+// Where the renderer rounds to nearest, the fast path decides such a tie itself, exactly and
+// without the general path's state; in the other modes the general path does.
+TEST_P(ExactCases, TiesOfWholeNumberColoursAreDecidedOnTheFastPathWhenRoundingToNearest) {
+  ExactOracle oracle;
+  ShaderParameters parameters;
+  parameters.threshold = 1.0f;  // every weight below 1 is the coverage itself
+  parameters.red = 120.0f;
+  const float weight = 0.375f + 0x1p-21f;
+  const std::array<float, 3> surface = {200.0f, 180.0f, 150.0f};
+  const Shaded expected = ShadedByOracle(oracle, parameters, weight, 1.0f, surface);
+  ASSERT_EQ(Bits(expected.colour[0]), Bits(150.0f + 0x1p-15f));  // the even neighbour
+  EXPECT_EQ(ShadeWithCore(parameters, weight, 1.0f, surface), expected);
+  constexpr std::uint32_t kRoundingBits = 0x6000;
+  EXPECT_EQ(ShadeOnFastPathAlone(PrepareShading(parameters), surface).has_value(),
+            (rendererState.mxcsr & kRoundingBits) == 0);
 }
 
 // The first bit pattern from low to high for which holds, found by bisection: it holds for
