@@ -224,20 +224,29 @@ WordPair NearestQuotientMagnitudes(const FastShading& fast, int first, DoublePai
   return _mm_add_epi64(truncated, increment);
 }
 
-// Near a tie, where the renderer rounds to nearest: the weight and the blends evaluated exactly
-// by core/exact_rounding, which is written for that mode. For what the gates let through (every
-// float zero or normal, every product of two of them a normal double, every result zero or
-// normal) it raises nothing but inexact, and flush-to-zero and denormals-are-zero change
+// Near a tie, where the renderer rounds to nearest: what the tests flagged (nearLanes: red,
+// green, blue, and the band weight's, whose test also sees coverages below the threshold, where
+// the weight is the coverage itself) evaluated exactly by core/exact_rounding, which is written
+// for that mode; the rest as the fast path has it. For what the gates let through (every float
+// zero or normal, every product of two a normal double, every result zero or normal) the exact
+// evaluation raises nothing but inexact, and flush-to-zero and denormals-are-zero change
 // nothing, so it needs no state of its own. Ties are rare, but whole-number colours (8-bit
 // pictures) blended by a weight of few bits land exactly on them now and then.
 [[gnu::noinline, gnu::cold]] void ShadeNearTies(const FastShading& fast, float coverage, bool below,
-                                                bool shaded, float colour[3],
-                                                const std::uint32_t* source,
+                                                bool shaded, float weight, int nearLanes,
+                                                float colour[3], const std::uint32_t* source,
                                                 std::uint32_t* destination) {
   if (!shaded) return;
-  const float weight = below ? coverage : RoundedQuotient(coverage, fast.threshold, fast.sharpness);
-  for (int channel = 0; channel < 3; ++channel)
-    colour[channel] = ExactBlend(weight, static_cast<float>(fast.cloud[channel]), colour[channel]);
+  constexpr int kBandLane = 8;
+  const bool exactWeight = (nearLanes & kBandLane) != 0 && !below;
+  if (exactWeight) weight = RoundedQuotient(coverage, fast.threshold, fast.sharpness);
+  for (int channel = 0; channel < 3; ++channel) {
+    const float cloud = static_cast<float>(fast.cloud[channel]);
+    colour[channel] =
+        exactWeight || (nearLanes & (1 << channel)) != 0
+            ? ExactBlend(weight, cloud, colour[channel])
+            : static_cast<float>((1.0 - weight) * cloud + double{weight} * colour[channel]);
+  }
   *destination = *source;
 }
 
@@ -290,10 +299,12 @@ bool ShadeWith(const FastShading& fast, const float samples[2], float colour[3],
   const __m128 lowWords = _mm_shuffle_ps(_mm_castpd_ps(redGreen),
                                          _mm_castpd_ps(_mm_unpacklo_pd(blue, bandApproximation)),
                                          _MM_SHUFFLE(2, 0, 2, 0));
-  if (NearFloatMidpointLanes(_mm_castps_si128(lowWords)) != 0) [[unlikely]] {
+  const int nearLanes = NearFloatMidpointLanes(_mm_castps_si128(lowWords));
+  if (nearLanes != 0) [[unlikely]] {
     if constexpr (!Rounding::kToNearest) return false;
     const auto holds = [](__m128 mask) { return _mm_cvtsi128_si32(_mm_castps_si128(mask)) != 0; };
-    ShadeNearTies(fast, _mm_cvtss_f32(coverage), holds(below), holds(shaded), colour, source,
+    ShadeNearTies(fast, _mm_cvtss_f32(coverage), holds(below), holds(shaded),
+                  static_cast<float>(_mm_cvtsd_f64(weights)), nearLanes, colour, source,
                   destination);
     return true;
   }
