@@ -42,7 +42,6 @@ constexpr std::uint32_t kLeastFastSurfaceBits = 0x28800000u;  // 2^-46
 constexpr std::uint32_t kLeastFastSampleBits = 0x2B800000u;   // 2^-40
 constexpr std::uint32_t kSmallestFastCloud = 0x0C800000u;     // 2^-102
 constexpr double kLeastNormal = 0x1p-126;
-alignas(16) constexpr double kOnes[2] = {1.0, 1.0};
 constexpr double kLeastBandShare = 0x1p-40;  // of S, that the threshold must reach
 // Coordinate bounds are the ends of the quotient range moved by this and rounded to floats,
 // which moves them by 2^-24 at most.
@@ -123,8 +122,7 @@ DoublePair MagnitudesOf(DoublePair pair) {
 // wrapping to 2^32 - 1) is above low - 2 and v is not above end - 1, as unsigned comparisons.
 // SSE2 compares signed words only, and flipping the top bit of both sides makes an unsigned
 // comparison a signed one: the keys are low - 2 and end - 1 so flipped, v - 1 flipped is
-// v + 2^31 - 1, and v flipped is v + 2^31 (an addition, which the compilers cannot turn into
-// a float operation with a costlier constant, as they do an exclusive or).
+// v + 2^31 - 1, and v flipped is v + 2^31.
 void SetGateLane(FastGate& gate, int lane, std::uint32_t low, std::uint32_t end) {
   gate.lowKeys[lane] = static_cast<std::int32_t>((low - 2) ^ kWordTop);
   gate.endKeys[lane] = static_cast<std::int32_t>((end - 1) ^ kWordTop);
@@ -138,24 +136,6 @@ int PassingLanes(WordQuad words, const FastGate& gate) {
   const WordQuad beyondEnd =
       _mm_cmpgt_epi32(_mm_add_epi32(words, EveryWord(kWordTop)), LoadKeys(gate.endKeys));
   return SignsOf(_mm_andnot_si128(beyondEnd, aboveLow));
-}
-
-// The lanes in which the point's magnitudes and the surface's blue pass their gates.
-int PassingPointAndBlue(const FastShading& fast, float x, float y, float z, const float colour[3]) {
-  const WordQuad words =
-      WordsOf(_mm_set_ss(x), _mm_set_ss(y), _mm_set_ss(z), _mm_load_ss(colour + 2));
-  const WordQuad magnitudesAndBlue =
-      _mm_and_si128(words, _mm_setr_epi32(~kWordTop, ~kWordTop, ~kWordTop, -1));
-  return PassingLanes(magnitudesAndBlue, fast.pointAndBlue);
-}
-
-// The probe converted to integers, as sign bits: rounding to nearest gives (0, -1) from
-// (-1/4, -3/4), rounding down (-1, -1), up and toward zero (0, 0); unusable settings' (0, 0)
-// gives (0, 0) in every mode. Raises nothing but inexact. The probe is data, prepared with the
-// settings, so that no compiler, assuming rounding to nearest, converts it ahead of time.
-constexpr int kNearestProbeSigns = 2;
-int RoundingProbeSigns(const FastShading& fast) {
-  return SignsOf(_mm_cvtpd_epi32(LoadPair(fast.roundingProbe)));
 }
 
 // NearFloatMidpoint for four approximations, given the low 32 bits of each, as a mask.
@@ -225,13 +205,11 @@ WordPair NearestQuotientMagnitudes(const FastShading& fast, int first, DoublePai
 }
 
 // Near a tie, where the renderer rounds to nearest: what the tests flagged (nearLanes: red,
-// green, blue, and the band weight's, whose test also sees coverages below the threshold, where
-// the weight is the coverage itself) evaluated exactly by core/exact_rounding, which is written
-// for that mode; the rest as the fast path has it. For what the gates let through (every float
-// zero or normal, every product of two a normal double, every result zero or normal) the exact
-// evaluation raises nothing but inexact, and flush-to-zero and denormals-are-zero change
-// nothing, so it needs no state of its own. Ties are rare, but whole-number colours (8-bit
-// pictures) blended by a weight of few bits land exactly on them now and then.
+// green, blue, and the band weight's, also tested below the threshold, where the weight is the
+// coverage) evaluated exactly by core/exact_rounding, written for that mode; the rest as the
+// fast path has it. For what the gates let through (floats zero or normal, their products
+// normal doubles) it raises nothing but inexact, whatever flush-to-zero and denormals-are-zero
+// say. Whole-number colours blended by a weight of few bits land exactly on ties now and then.
 [[gnu::noinline, gnu::cold]] void ShadeNearTies(const FastShading& fast, float coverage, bool below,
                                                 bool shaded, float weight, int nearLanes,
                                                 float colour[3], const std::uint32_t* source,
@@ -289,7 +267,7 @@ bool ShadeWith(const FastShading& fast, const float samples[2], float colour[3],
   const __m128 weight = _mm_or_ps(_mm_and_ps(below, coverage), _mm_andnot_ps(below, bandOrOne));
 
   const DoublePair weights = _mm_cvtps_pd(_mm_unpacklo_ps(weight, weight));
-  const DoublePair remainders = _mm_sub_pd(LoadPair(kOnes), weights);
+  const DoublePair remainders = _mm_sub_pd(BothDoubles(1.0), weights);
   const auto blends = [&](int first, DoublePair surfaces) {
     return _mm_add_pd(_mm_mul_pd(remainders, LoadPair(fast.cloud + first)),
                       _mm_mul_pd(weights, surfaces));
@@ -383,16 +361,26 @@ FastShading PrepareFastShading(const ShaderParameters& parameters, const double 
   return fast;
 }
 
+// The point's magnitudes and the surface's blue.
 bool PassesFastGates(const FastShading& fast, float x, float y, float z, const float colour[3]) {
-  return PassingPointAndBlue(fast, x, y, z, colour) == kAllLanes;
+  const WordQuad words =
+      WordsOf(_mm_set_ss(x), _mm_set_ss(y), _mm_set_ss(z), _mm_load_ss(colour + 2));
+  const WordQuad magnitudesAndBlue =
+      _mm_and_si128(words, _mm_setr_epi32(~kWordTop, ~kWordTop, ~kWordTop, -1));
+  return PassingLanes(magnitudesAndBlue, fast.pointAndBlue) == kAllLanes;
 }
 
 bool TakesFastPath(const FastShading& fast, float x, float y, float z, const float colour[3]) {
   return fast.usable && PassesFastGates(fast, x, y, z, colour);
 }
 
+// The probe converted to integers, as sign bits: rounding to nearest gives (0, -1) from
+// (-1/4, -3/4), rounding down (-1, -1), up and toward zero (0, 0); unusable settings' (0, 0)
+// gives (0, 0) in every mode. Raises nothing but inexact. The probe is data, prepared with the
+// settings, so that no compiler, assuming rounding to nearest, converts it ahead of time.
 bool FastPathRoundsToNearest(const FastShading& fast) {
-  return RoundingProbeSigns(fast) == kNearestProbeSigns;
+  constexpr int kNearestSigns = 2;
+  return SignsOf(_mm_cvtpd_epi32(LoadPair(fast.roundingProbe))) == kNearestSigns;
 }
 
 // The SSE unit divides and rounds as the general path does in its own state; the gates keep
